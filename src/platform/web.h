@@ -1,0 +1,101 @@
+#pragma once
+// Web requests for text and pictures that never block a frame.
+//
+// A WebClient starts requests and is polled once per frame on the main thread; each poll
+// moves the transfers on (libcurl's multi interface, no threads of our own) and marks the
+// requests that finished. Callers keep the shared WebRequest handle and look at done();
+// a routine waits with `co_await hs::wait_until([req] { return req->done(); });`.
+//
+// Only http and https are fetched (also across redirects), redirects are followed at most
+// five times, every request has a connect and a total time-out, and answers are capped in
+// size (1 MiB for text, 8 MiB for pictures): a larger answer fails, stopping as soon as its
+// Content-Length or the bytes received so far pass the cap.
+//
+// Not thread-safe: start, poll and read on the main thread only.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hs {
+
+enum class WebKind { text, picture };
+
+struct WebSettings {
+  double connect_timeout_seconds = 10.0;
+  double total_timeout_seconds = 30.0;
+  int max_redirects = 5;
+  std::size_t max_text_bytes = 1024 * 1024;
+  std::size_t max_picture_bytes = 8 * 1024 * 1024;
+};
+
+class WebRequest {
+ public:
+  const std::string& url() const { return url_; }
+  WebKind kind() const { return kind_; }
+  // Finished, with or without success. Stays true from then on.
+  bool done() const { return done_; }
+  // Finished with an HTTP 2xx answer that was received whole.
+  bool ok() const { return done_ && error_.empty(); }
+  // Why it failed (empty while pending and on success).
+  const std::string& error() const { return error_; }
+  // HTTP status of the last answer; 0 when no answer came.
+  long status() const { return status_; }
+  // The body as received: text for text requests, the encoded picture bytes for pictures.
+  // Empty unless ok().
+  const std::string& text() const { return body_; }
+  const std::string& bytes() const { return body_; }
+
+ private:
+  friend class WebClient;
+  std::string url_;
+  WebKind kind_ = WebKind::text;
+  bool done_ = false;
+  long status_ = 0;
+  std::string error_;
+  std::string body_;
+  std::size_t limit_ = 0;
+  bool over_limit_ = false;
+};
+
+class WebClient {
+ public:
+  WebClient();
+  explicit WebClient(WebSettings settings);
+  ~WebClient();
+  WebClient(const WebClient&) = delete;
+  WebClient& operator=(const WebClient&) = delete;
+
+  // Starts a request; it moves on only in poll(). A URL that is not http(s) gives a request
+  // that is already done with an error.
+  std::shared_ptr<WebRequest> get_text(const std::string& url);
+  std::shared_ptr<WebRequest> get_picture(const std::string& url);
+
+  // Moves every transfer on without waiting and completes those that finished. Requests
+  // that nobody holds any more are dropped. Call once per frame.
+  void poll();
+
+  // Abandons every pending request; they end as done with the error "cancelled".
+  void cancel_all();
+
+  std::size_t pending() const;
+  const WebSettings& settings() const { return settings_; }
+  // Applies to requests started from now on.
+  void set_settings(const WebSettings& settings) { settings_ = settings; }
+
+ private:
+  struct Transfer;
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user);
+  std::shared_ptr<WebRequest> start(const std::string& url, WebKind kind);
+  void finish(Transfer& transfer, int curl_code);
+  void remove(std::size_t index);
+
+  WebSettings settings_;
+  void* multi_ = nullptr;
+  std::vector<std::unique_ptr<Transfer>> transfers_;
+};
+
+// The client the game shares; its pending requests are cancelled by reset_run_state().
+WebClient& web_client();
+
+}  // namespace hs
