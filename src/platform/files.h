@@ -1,0 +1,108 @@
+#pragma once
+// Files the game reads and writes: the persistent data folder (saved progress, the
+// house-ad picture cache), the streaming-assets folder (the packaged ad configuration,
+// designer tables), reads that say why they failed, and writes that a crash can never
+// leave half done.
+//
+// Contents
+//   results ............ FileResult<T>, PathResult, WriteResult
+//   data folder ........ set_data_dir, data_dir, data_file
+//   streaming assets ... set_streaming_assets_dir, asset_search_dirs, asset_file
+//   reads and writes ... read_text, read_bytes, file_exists, write_atomic
+//   name-based helpers . read_data_bytes, write_data_file, data_file_exists, read_asset_text
+//
+// Names handed in by game code (some come from downloaded configuration) are always
+// resolved under a base folder and refused when they would leave it.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hs {
+
+// A value, or the reason there is none. `error` is empty exactly when `ok`.
+template <class T>
+struct FileResult {
+  bool ok = false;
+  T value{};
+  std::string error;
+
+  explicit operator bool() const { return ok; }
+  static FileResult success(T v) { return {true, std::move(v), {}}; }
+  static FileResult failure(std::string why) { return {false, T{}, std::move(why)}; }
+};
+
+using PathResult = FileResult<std::filesystem::path>;
+using TextResult = FileResult<std::string>;
+using BytesResult = FileResult<std::vector<std::uint8_t>>;
+
+struct WriteResult {
+  bool ok = false;
+  std::string error;
+  explicit operator bool() const { return ok; }
+};
+
+// ---- data folder ----------------------------------------------------------------
+
+// Chooses the data folder (the program's --data-dir). An empty path goes back to the
+// automatic choice: $HUNTSCOPE_DATA_DIR, else $XDG_DATA_HOME/huntscope, else
+// ~/.local/share/huntscope. Under the test runner (HUNTSCOPE_TEST set) the automatic
+// choice is a private temporary folder per process, so tests never touch a player's
+// progress and parallel test processes never share a store.
+void set_data_dir(const std::filesystem::path& dir);
+
+// The data folder, created on first use. When it cannot be created an error line says
+// so (once per choice) and the path is still returned: later writes fail with their
+// own clear errors instead of landing somewhere unexpected.
+const std::filesystem::path& data_dir();
+
+// Rises each time the data folder is chosen again; lets holders of open files (the
+// progress store) notice that they must reopen.
+int data_dir_generation();
+
+// `name` resolved under the data folder, or an error when the name is empty, absolute
+// or climbs out with "..".
+PathResult data_file(std::string_view name);
+
+// ---- streaming assets --------------------------------------------------------------
+
+// Pins the streaming-assets folder to `dir` alone (tests); empty goes back to the search.
+void set_streaming_assets_dir(const std::filesystem::path& dir);
+
+// Folders searched for an asset, first match wins: <exe dir>/assets,
+// <exe dir>/../share/huntscope/assets (installed), <build dir>/assets (assets generated
+// by the build, such as the encrypted ad configuration), then the source tree's assets/.
+// Only folders that exist are listed.
+std::vector<std::filesystem::path> asset_search_dirs();
+
+// The first existing file called `name` in the search folders, or an error naming the
+// folders looked in. Escaping names are refused as for data_file.
+PathResult asset_file(std::string_view name);
+
+// ---- reads and writes --------------------------------------------------------------
+
+TextResult read_text(const std::filesystem::path& file);
+BytesResult read_bytes(const std::filesystem::path& file);
+bool file_exists(const std::filesystem::path& file);
+
+// Replaces `file` as a whole: the bytes go to a temporary file in the same folder, which
+// is flushed to disk and renamed over the target, and the folder itself is flushed. A
+// crash at any point leaves either the old file or the new one, never a mix. Missing
+// parent folders are created.
+WriteResult write_atomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+WriteResult write_atomic(const std::filesystem::path& file, std::string_view text);
+
+// ---- name-based helpers (resolve, then read or write) -------------------------------
+
+BytesResult read_data_bytes(std::string_view name);
+WriteResult write_data_file(std::string_view name, std::span<const std::uint8_t> bytes);
+bool data_file_exists(std::string_view name);
+TextResult read_asset_text(std::string_view name);
+BytesResult read_asset_bytes(std::string_view name);
+
+// `name` under `base`, refused when empty, absolute, or holding a ".." part.
+PathResult join_under(const std::filesystem::path& base, std::string_view name);
+
+}  // namespace hs

@@ -1,0 +1,173 @@
+// Data and asset folders, safe names, reads and atomic writes.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <optional>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/run_state.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hs::reset_run_state();
+    hs::log_set_echo(false);
+  }
+  void TearDown() override {
+    hs::set_streaming_assets_dir({});
+    hs::log_set_echo(true);
+  }
+  hs_test::TempDir dir_;
+};
+
+// Sets or clears an environment variable for one scope.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~EnvVar() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST_F(FilesTest, NamesThatLeaveTheirFolderAreRefused) {
+  struct Case {
+    std::string name;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"com.example.game_icon.png", true},
+      {"cache/com.example.game_full.png", true},
+      {"./a.png", true},
+      {"..png", true},
+      {"a..b/c", true},
+      {"", false},
+      {"..", false},
+      {"../progress.db", false},
+      {"cache/../../x", false},
+      {"a/..", false},
+      {"/etc/passwd", false},
+      {std::string("a\0b", 3), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hs::PathResult joined = hs::join_under(dir_.path(), c.name);
+    EXPECT_EQ(joined.ok, c.allowed) << joined.error;
+    EXPECT_EQ(joined.error.empty(), c.allowed);
+    if (c.allowed) {
+      EXPECT_EQ(joined.value, dir_.path() / c.name);
+    }
+  }
+  hs::set_data_dir(dir_.path());
+  EXPECT_FALSE(hs::write_data_file("../escape.png", {}));
+  EXPECT_FALSE(fs::exists(dir_.path().parent_path() / "escape.png"));
+  EXPECT_FALSE(hs::read_data_bytes("/etc/hostname"));
+  EXPECT_FALSE(hs::data_file_exists("../" + dir_.path().filename().string()));
+  hs::set_data_dir({});
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesWholeFileAndReportsFailures) {
+  const fs::path file = dir_ / "sub" / "folder" / "note.txt";
+  ASSERT_TRUE(hs::write_atomic(file, "first version"));
+  ASSERT_TRUE(hs::write_atomic(file, "second"));
+  EXPECT_EQ(hs::read_text(file).value, "second");
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1)
+      << "temporary file left behind";
+
+  const std::vector<std::uint8_t> bytes = {0, 1, 2, 255};
+  ASSERT_TRUE(hs::write_atomic(dir_ / "b.bin", bytes));
+  EXPECT_EQ(hs::read_bytes(dir_ / "b.bin").value, bytes);
+
+  std::ofstream(dir_ / "plain") << "x";
+  hs::WriteResult blocked = hs::write_atomic(dir_ / "plain" / "child.txt", "y");
+  EXPECT_FALSE(blocked);
+  EXPECT_NE(blocked.error.find("plain"), std::string::npos) << blocked.error;
+
+  hs::TextResult missing = hs::read_text(dir_ / "missing.txt");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error.find("missing.txt"), std::string::npos) << missing.error;
+  EXPECT_FALSE(hs::file_exists(dir_ / "missing.txt"));
+  EXPECT_FALSE(hs::file_exists(dir_.path())) << "a folder is not a file";
+}
+
+TEST_F(FilesTest, DataFolderChoiceFollowsSetterThenEnvironment) {
+  const fs::path home = dir_ / "home";
+  EnvVar home_var("HOME", home.c_str());
+  EnvVar test_var("HUNTSCOPE_TEST", nullptr);
+  const std::string xdg = (dir_ / "xdg").string();
+  const std::string env = (dir_ / "env").string();
+  struct Case {
+    const char* data_dir_env;
+    const char* xdg_env;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, home / ".local/share/huntscope"},
+      {nullptr, "relative/xdg", home / ".local/share/huntscope"},
+      {nullptr, xdg.c_str(), dir_ / "xdg" / "huntscope"},
+      {env.c_str(), xdg.c_str(), dir_ / "env"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected.string());
+    EnvVar data_var("HUNTSCOPE_DATA_DIR", c.data_dir_env);
+    EnvVar xdg_var("XDG_DATA_HOME", c.xdg_env);
+    hs::set_data_dir({});
+    EXPECT_EQ(hs::data_dir(), c.expected);
+    EXPECT_TRUE(fs::is_directory(c.expected)) << "created on first use";
+  }
+  hs::set_data_dir(dir_ / "chosen");
+  EXPECT_EQ(hs::data_dir(), dir_ / "chosen");
+  hs::set_data_dir({});
+}
+
+TEST_F(FilesTest, TestRunsGetAPrivateDataFolder) {
+  EnvVar test_var("HUNTSCOPE_TEST", "1");
+  const std::string player = (dir_ / "player").string();
+  EnvVar data_var("HUNTSCOPE_DATA_DIR", player.c_str());
+  hs::set_data_dir({});
+  EXPECT_NE(hs::data_dir(), dir_ / "player");
+  EXPECT_NE(hs::data_dir().filename().string().find("huntscope-test-"), std::string::npos);
+}
+
+TEST_F(FilesTest, UncreatableDataFolderIsReportedAndProgressStaysInMemory) {
+  std::ofstream(dir_ / "file") << "in the way";
+  hs::LogCapture log;
+  hs::set_data_dir(dir_ / "file" / "data");
+  hs::data_dir();
+  EXPECT_EQ(log.count_containing("Cannot create the data folder"), 1);
+  EXPECT_FALSE(hs::Prefs::shared().persistent());
+  EXPECT_TRUE(log.contains("progress will not be kept this run"));
+  hs::Prefs::close_shared();
+  hs::set_data_dir({});
+}
+
+TEST_F(FilesTest, AssetsAreFoundInTheFirstFolderThatHoldsThem) {
+  hs::set_streaming_assets_dir(dir_.path());
+  ASSERT_TRUE(hs::write_atomic(dir_ / "Data.xml", "<ADDIDs/>"));
+  EXPECT_EQ(hs::asset_search_dirs(), std::vector<fs::path>{dir_.path()});
+  EXPECT_EQ(hs::read_asset_text("Data.xml").value, "<ADDIDs/>");
+  hs::TextResult missing = hs::read_asset_text("Other.xml");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error.find("Other.xml"), std::string::npos) << missing.error;
+  EXPECT_NE(missing.error.find(dir_.path().string()), std::string::npos) << missing.error;
+  EXPECT_FALSE(hs::asset_file("../Data.xml"));
+
+  // Without a pinned folder the search ends in the source tree's assets when it exists.
+  hs::set_streaming_assets_dir({});
+  for (const fs::path& folder : hs::asset_search_dirs()) EXPECT_TRUE(fs::is_directory(folder));
+}
