@@ -1,0 +1,33 @@
+#include "core/SavedProgress.h"
+
+#include <limits>
+#include <span>
+
+#include "platform/prefs.h"
+
+std::string SavedProgress::GunKey(int rifle) {
+  return "Gun" + std::to_string(rifle);
+}
+
+int SavedProgress::GetInt(std::string_view key, int defaultValue) {
+  return hs::Prefs::shared().get_int(key, defaultValue);
+}
+
+int SavedProgress::GetInt(std::string_view key) {
+  return GetInt(key, Default);
+}
+
+bool SavedProgress::SetInt(std::string_view key, int value) {
+  return hs::Prefs::shared().set_int(key, value);
+}
+
+bool SavedProgress::AddInt(std::string_view key, int delta) {
+  long long sum = static_cast<long long>(GetInt(key)) + delta;
+  if (sum > std::numeric_limits<int>::max()) sum = std::numeric_limits<int>::max();
+  if (sum < std::numeric_limits<int>::min()) sum = std::numeric_limits<int>::min();
+  return SetInt(key, static_cast<int>(sum));
+}
+
+bool SavedProgress::SetInts(std::initializer_list<std::pair<std::string_view, int>> values) {
+  return hs::Prefs::shared().set_ints(std::span(values.begin(), values.size()));
+}
