@@ -1,6 +1,7 @@
 #include "core/SavedProgress.h"
 
 #include <limits>
+#include <optional>
 #include <span>
 
 #include "platform/prefs.h"
@@ -22,7 +23,11 @@ bool SavedProgress::SetInt(std::string_view key, int value) {
 }
 
 bool SavedProgress::AddInt(std::string_view key, int delta) {
-  long long sum = static_cast<long long>(GetInt(key)) + delta;
+  // Adding to a default that stands in for an unreadable value would overwrite the
+  // player's real balance.
+  std::optional<int> current = hs::Prefs::shared().try_get_int(key, Default);
+  if (!current) return false;
+  long long sum = static_cast<long long>(*current) + delta;
   if (sum > std::numeric_limits<int>::max()) sum = std::numeric_limits<int>::max();
   if (sum < std::numeric_limits<int>::min()) sum = std::numeric_limits<int>::min();
   return SetInt(key, static_cast<int>(sum));

@@ -36,7 +36,8 @@ class SavedProgress {
   static int GetInt(std::string_view key);
   // Returns false when the value could not be stored (the previous one stays).
   static bool SetInt(std::string_view key, int value);
-  // Read-modify-write in one step, clamped to the integer range: coins never wrap.
+  // Read-modify-write in one step, clamped to the integer range: coins never wrap. When
+  // the current value cannot be read nothing is written and false is returned.
   static bool AddInt(std::string_view key, int delta);
   // Writes every pair or none: a purchase takes the coins and grants the rifle together.
   static bool SetInts(std::initializer_list<std::pair<std::string_view, int>> values);

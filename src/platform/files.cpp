@@ -52,6 +52,23 @@ bool sync_folder(const fs::path& folder) {
   return ok;
 }
 
+std::string temporary_prefix(const fs::path& file) {
+  return "." + file.filename().string() + ".tmp-";
+}
+
+// A write cut short by a crash leaves its temporary file behind; the next write of the
+// same file clears them so that they do not pile up in the data folder.
+void remove_stale_temporaries(const fs::path& folder, const fs::path& file) {
+  const std::string prefix = temporary_prefix(file);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().starts_with(prefix)) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
 WriteResult write_failed(const fs::path& file, const std::string& step, int err) {
   return {false, "cannot write " + file.string() + " (" + step + "): " + errno_text(err)};
 }
@@ -94,7 +111,8 @@ WriteResult write_atomic(const fs::path& file, std::span<const std::uint8_t> byt
   fs::create_directories(folder, ec);
   if (ec) return {false, "cannot create folder " + folder.string() + ": " + ec.message()};
 
-  std::string temp = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+  remove_stale_temporaries(folder, file);
+  std::string temp = (folder / (temporary_prefix(file) + "XXXXXX")).string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return write_failed(file, "temporary file", errno);
 

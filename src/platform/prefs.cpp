@@ -230,16 +230,19 @@ void Prefs::close_shared() {
   shared_store().store.reset();
 }
 
-int Prefs::get_int(std::string_view key, int fallback) {
+std::optional<int> Prefs::try_get_int(std::string_view key, int fallback) {
   if (select_ == nullptr) return fallback;
   StatementScope scope(select_);
   sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   int rc = sqlite3_step(select_);
   if (rc == SQLITE_ROW) return clamp_to_int(sqlite3_column_int64(select_, 0));
-  if (rc != SQLITE_DONE) {
-    log_error("Cannot read saved progress \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
-  }
-  return fallback;
+  if (rc == SQLITE_DONE) return fallback;
+  log_error("Cannot read saved progress \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
+  return std::nullopt;
+}
+
+int Prefs::get_int(std::string_view key, int fallback) {
+  return try_get_int(key, fallback).value_or(fallback);
 }
 
 bool Prefs::upsert(std::string_view key, int value) {

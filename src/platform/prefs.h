@@ -43,6 +43,9 @@ class Prefs {
 
   // The stored value, or `fallback` when the key was never written.
   int get_int(std::string_view key, int fallback = 0);
+  // As get_int, but empty when the store could not be read at all (the error is logged),
+  // so that a read-modify-write can stop instead of writing a value built on the default.
+  std::optional<int> try_get_int(std::string_view key, int fallback = 0);
   // Stores `value`; true once it is durable. On failure an error line is written and
   // the previous value stays.
   bool set_int(std::string_view key, int value);

@@ -1,6 +1,7 @@
 // Saved progress as the game sees it: every key starts at 0, values are read straight
 // from the store, and the cross-scene values restart at every launch.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 
@@ -76,4 +77,24 @@ TEST_F(SavedProgressTest, CrossSceneValuesRestartAtEveryLaunch) {
   EXPECT_EQ(GlobalScripts::CurrLevelIndex, 0);
   EXPECT_FALSE(GlobalScripts::GameStarted);
   EXPECT_FALSE(GlobalScripts::timeOver);
+}
+
+// When the balance cannot be read, adding to it must not overwrite it with a new value
+// built on the default.
+TEST_F(SavedProgressTest, UnreadableBalanceIsNotOverwritten) {
+  ASSERT_TRUE(SavedProgress::SetInt(SavedProgress::Coins, 4000));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((data_.path() / hs::Prefs::file_name).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE prefs RENAME TO kept", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  hs::LogCapture log;
+  EXPECT_FALSE(SavedProgress::AddInt(SavedProgress::Coins, 300));
+  EXPECT_TRUE(log.contains("Cannot read saved progress \"Coins\""));
+  EXPECT_FALSE(log.contains("Cannot save progress")) << "no write was attempted";
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(other, "SELECT value FROM kept WHERE key = 'Coins'", -1, &stmt, nullptr);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(stmt, 0), 4000);
+  sqlite3_finalize(stmt);
+  sqlite3_close(other);
 }

@@ -147,4 +147,8 @@ TEST_F(CrashTest, KilledAtomicWriterLeavesOldOrNewFileWhole) {
     ASSERT_TRUE(is_whole(read.value)) << "torn file of " << read.value.size() << " bytes";
   }
   EXPECT_GE(last_reported, 0) << "the writer never got to write";
+  // The next write clears what the killed writers left behind.
+  ASSERT_TRUE(hs::write_atomic(target, version(0)));
+  EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()),
+            1);
 }
