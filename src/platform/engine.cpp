@@ -82,17 +82,11 @@ void Engine::frame(float real_dt) {
   run_invocations();
   run_routines(false);
   // 6 late frame
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->is_active_and_enabled()) c->on_late_frame();
-  }
+  dispatch(late_list_, [](Component& c) { c.on_late_frame(); });
   // 7 render, overlay, end of frame
   for (auto& s : systems_) s.system->on_render(*this);
   if (overlay_) {
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->is_active_and_enabled()) c->on_overlay(*overlay_);
-    }
+    dispatch(overlay_list_, [this](Component& c) { c.on_overlay(*overlay_); });
   }
   run_routines(true);
   // 8 destruction and scene loads
@@ -120,10 +114,7 @@ void Engine::run_physics_steps() {
     run_pending_starts();
     time_.in_physics_step = true;
     time_.delta = time_.fixed_delta;
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->is_active_and_enabled()) c->on_physics_step();
-    }
+    dispatch(physics_list_, [](Component& c) { c.on_physics_step(); });
     for (auto& s : systems_) s.system->on_physics_step(*this, time_.fixed_delta);
     time_.in_physics_step = false;
     time_.delta = frame_delta;
@@ -136,10 +127,21 @@ void Engine::run_physics_steps() {
 
 void Engine::run_frame_updates() {
   run_pending_starts();
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->is_active_and_enabled()) c->on_frame();
+  dispatch(frame_list_, [](Component& c) { c.on_frame(); });
+}
+
+// Walks the list as it was when the walk began: components added meanwhile wait for the next
+// frame, and nothing is removed before the end of the frame.
+template <class Hook>
+void Engine::dispatch(const std::vector<Component*>& list, Hook hook) {
+  for (size_t i = 0, n = list.size(); i < n; ++i) {
+    Component* c = list[i];
+    if (c->runnable_) hook(*c);
   }
+}
+
+void Engine::refresh_runnable(Component& c) {
+  c.runnable_ = c.started_ && c.enabled_ && !c.dead_ && c.object_->active_in_hierarchy_;
 }
 
 void Engine::run_pending_starts() {
@@ -151,6 +153,7 @@ void Engine::run_pending_starts() {
     if (!c || c->started_) continue;
     if (c->created_ && c->is_active_and_enabled() && !c->object().destroy_pending()) {
       c->started_ = true;
+      refresh_runnable(*c);
       c->on_start();
     } else {
       pending_starts_.push_back(h);  // starts once it is active and enabled
@@ -160,7 +163,10 @@ void Engine::run_pending_starts() {
 
 // Lifecycle ------------------------------------------------------------------------------
 void Engine::component_attached(Component& c) {
-  components_.push_back(&c);
+  if (c.hooks_ & kHookPhysics) physics_list_.push_back(&c);
+  if (c.hooks_ & kHookFrame) frame_list_.push_back(&c);
+  if (c.hooks_ & kHookLate) late_list_.push_back(&c);
+  if (c.hooks_ & kHookOverlay) overlay_list_.push_back(&c);
   SceneObject& o = c.object();
   if (!o.in_build_ && o.active_in_hierarchy()) awaken_component(c);
 }
@@ -209,9 +215,13 @@ void Engine::object_activation_changed(SceneObject& root, bool now_active) {
       }
     }
   }
+  for (auto& r : subtree)
+    if (SceneObject* o = r.get())
+      for (auto& c : o->components_) refresh_runnable(*c);
 }
 
 void Engine::component_enabled_changed(Component& c) {
+  refresh_runnable(c);
   if (c.object().in_build_ || !c.object().active_in_hierarchy()) return;
   if (c.enabled_) {
     awaken_component(c);
@@ -347,11 +357,8 @@ void Engine::process_destruction() {
       cancel_invokes(*c, {}, true);
       if (c->created_) c->on_destroy();
       purge_finished_routines();
-      SceneObject& o = c->object();
-      std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-      auto& list = o.components_;
-      list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
-                 list.end());
+      c->dead_ = true;
+      c->runnable_ = false;
       any = true;
     }
   }
@@ -364,11 +371,21 @@ void Engine::process_destruction() {
         any = true;
       }
   }
-  if (any) {
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->dead_; }),
-                   objects_.end());
+  if (any) compact_dead();
+}
+
+// Drops destroyed components from the per-frame lists, then frees them and dead objects.
+void Engine::compact_dead() {
+  for (auto* list : {&physics_list_, &frame_list_, &late_list_, &overlay_list_})
+    list->erase(std::remove_if(list->begin(), list->end(), [](Component* c) { return c->dead_; }),
+                list->end());
+  for (auto& o : objects_) {
+    if (o->dead_) continue;
+    auto& cs = o->components_;
+    cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return c->dead_; }), cs.end());
   }
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->dead_; }),
+                 objects_.end());
 }
 
 void Engine::destroy_object_now(SceneObject& object) {
@@ -396,8 +413,10 @@ void Engine::destroy_object_now(SceneObject& object) {
     unregister_root(object);
   }
   for (SceneObject* o : subtree) {
-    for (auto& c : o->components_)
-      std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    for (auto& c : o->components_) {
+      c->dead_ = true;
+      c->runnable_ = false;
+    }
     o->dead_ = true;
   }
 }
@@ -421,30 +440,34 @@ bool Engine::has_invoke(const Component& owner, std::string_view name) const {
 }
 
 void Engine::run_invocations() {
-  const std::uint64_t seq_limit = invoke_seq_;
-  std::vector<std::pair<double, std::uint64_t>> due;
-  for (auto& inv : invocations_)
-    if (!inv.cancelled && inv.seq <= seq_limit && inv.due <= time_.time) due.emplace_back(inv.due, inv.seq);
-  std::sort(due.begin(), due.end());
-  for (auto& [when, seq] : due) {
-    auto it = std::find_if(invocations_.begin(), invocations_.end(),
-                           [seq = seq](const Invocation& i) { return i.seq == seq; });
-    if (it == invocations_.end() || it->cancelled) continue;
-    if (!resolve_handle(it->owner_handle)) {
-      it->cancelled = true;
+  // Indices stay valid while calls run: new calls are appended, nothing is erased until after.
+  std::vector<size_t> due;
+  for (size_t i = 0; i < invocations_.size(); ++i) {
+    const Invocation& inv = invocations_[i];
+    if (!inv.cancelled && inv.due <= time_.time) due.push_back(i);
+  }
+  std::sort(due.begin(), due.end(), [this](size_t a, size_t b) {
+    const Invocation &x = invocations_[a], &y = invocations_[b];
+    return x.due != y.due ? x.due < y.due : x.seq < y.seq;
+  });
+  for (size_t i : due) {
+    if (invocations_[i].cancelled) continue;
+    if (!resolve_handle(invocations_[i].owner_handle)) {
+      invocations_[i].cancelled = true;
       continue;
     }
-    std::function<void()> fn = it->fn;  // the call may cancel or add scheduled calls
-    if (it->repeat > 0) {
-      it->due += it->repeat;
+    std::function<void()> fn = invocations_[i].fn;  // the call may cancel or add scheduled calls
+    if (invocations_[i].repeat > 0) {
+      invocations_[i].due += invocations_[i].repeat;
     } else {
-      it->cancelled = true;
+      invocations_[i].cancelled = true;
     }
     fn();
   }
-  invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(),
-                                    [](const Invocation& i) { return i.cancelled; }),
-                     invocations_.end());
+  if (!due.empty())
+    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(),
+                                      [](const Invocation& i) { return i.cancelled; }),
+                       invocations_.end());
 }
 
 // Routines -------------------------------------------------------------------------------
@@ -654,9 +677,7 @@ void Engine::unload_scene_now(Scene& scene) {
   std::vector<Ref<SceneObject>> roots(scene.roots_.begin(), scene.roots_.end());
   for (auto& r : roots)
     if (SceneObject* o = r.get()) destroy_object_now(*o);
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->dead_; }),
-                 objects_.end());
+  compact_dead();
 }
 
 }  // namespace hs

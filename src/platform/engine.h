@@ -245,6 +245,10 @@ class Engine {
   void purge_finished_routines();
   void process_destruction();
   void destroy_object_now(SceneObject& object);
+  void compact_dead();
+  template <class Hook>
+  void dispatch(const std::vector<Component*>& list, Hook hook);
+  static void refresh_runnable(Component& c);
   void process_scene_loads();
   void advance_async_loads();
   Scene& build_scene(int build_index, bool replace);
@@ -256,7 +260,8 @@ class Engine {
   std::vector<SystemEntry> systems_;
   Overlay* overlay_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::vector<Component*> components_;   // creation order, compacted at the end of frames
+  // Components in creation order, one list per per-frame hook; compacted at the end of frames.
+  std::vector<Component*> physics_list_, frame_list_, late_list_, overlay_list_;
   std::vector<Handle> pending_starts_;
   std::vector<Invocation> invocations_;
   std::uint64_t invoke_seq_ = 0;

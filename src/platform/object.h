@@ -86,6 +86,18 @@ class Transform {
   Vec3 local_scale_{1, 1, 1};
 };
 
+// Which per-frame hooks a component type overrides, so the engine's per-frame lists only
+// hold components that do something in them.
+enum HookBits : unsigned {
+  kHookPhysics = 1u << 0,
+  kHookFrame = 1u << 1,
+  kHookLate = 1u << 2,
+  kHookOverlay = 1u << 3,
+  kHookAll = 0xFu,
+};
+template <class T>
+constexpr unsigned hook_mask_of();
+
 // ---------------------------------------------------------------------------------------
 class SceneObject final : public Tracked {
  public:
@@ -116,6 +128,7 @@ class SceneObject final : public Tracked {
   T& add(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from hs::Component");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    owned->hooks_ = hook_mask_of<T>();
     T& ref = *owned;
     attach(std::move(owned));
     return ref;
@@ -252,8 +265,21 @@ class Component : public Tracked {
   bool created_ = false;
   bool started_ = false;
   bool enable_notified_ = false;  // on_enable ran and on_disable has not yet
+  bool dead_ = false;             // destroyed; freed once the engine's lists dropped it
+  bool runnable_ = false;         // started, enabled and active: per-frame hooks run
+  unsigned hooks_ = kHookAll;
   std::vector<std::pair<std::string, std::function<void(const MessageArg&)>>> receivers_;
 };
+
+template <class T>
+constexpr unsigned hook_mask_of() {
+  unsigned mask = 0;
+  if constexpr (!std::is_same_v<decltype(&T::on_physics_step), void (Component::*)()>) mask |= kHookPhysics;
+  if constexpr (!std::is_same_v<decltype(&T::on_frame), void (Component::*)()>) mask |= kHookFrame;
+  if constexpr (!std::is_same_v<decltype(&T::on_late_frame), void (Component::*)()>) mask |= kHookLate;
+  if constexpr (!std::is_same_v<decltype(&T::on_overlay), void (Component::*)(Overlay&)>) mask |= kHookOverlay;
+  return mask;
+}
 
 }  // namespace hs
 
