@@ -1,0 +1,70 @@
+#include "app/desktop/gpu_mesh.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace hs::desktop {
+
+GpuMesh::GpuMesh(const MeshData& data) {
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ebo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glBindVertexArray(0);
+  index_count_ = static_cast<GLsizei>(data.indices.size());
+}
+
+GpuMesh::GpuMesh(GpuMesh&& other) noexcept
+    : vao_(std::exchange(other.vao_, 0)),
+      vbo_(std::exchange(other.vbo_, 0)),
+      ebo_(std::exchange(other.ebo_, 0)),
+      index_count_(std::exchange(other.index_count_, 0)) {}
+
+GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
+  if (this != &other) {
+    release();
+    vao_ = std::exchange(other.vao_, 0);
+    vbo_ = std::exchange(other.vbo_, 0);
+    ebo_ = std::exchange(other.ebo_, 0);
+    index_count_ = std::exchange(other.index_count_, 0);
+  }
+  return *this;
+}
+
+GpuMesh::~GpuMesh() {
+  release();
+}
+
+void GpuMesh::release() {
+  if (ebo_ != 0) glDeleteBuffers(1, &ebo_);
+  if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
+  if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
+  vao_ = vbo_ = ebo_ = 0;
+  index_count_ = 0;
+}
+
+void GpuMesh::draw() const {
+  if (index_count_ == 0) return;
+  glBindVertexArray(vao_);
+  glDrawElements(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+}
+
+}  // namespace hs::desktop

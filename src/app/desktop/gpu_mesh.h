@@ -1,0 +1,33 @@
+#pragma once
+// Mesh data uploaded to GL: one vertex array with position (location 0), normal (1)
+// and uv (2), and an index buffer of triangles.
+#include <epoxy/gl.h>
+
+#include "app/desktop/primitives.h"
+
+namespace hs::desktop {
+
+class GpuMesh {
+ public:
+  GpuMesh() = default;
+  explicit GpuMesh(const MeshData& data);
+  GpuMesh(GpuMesh&& other) noexcept;
+  GpuMesh& operator=(GpuMesh&& other) noexcept;
+  GpuMesh(const GpuMesh&) = delete;
+  GpuMesh& operator=(const GpuMesh&) = delete;
+  ~GpuMesh();
+
+  void draw() const;
+  bool empty() const { return index_count_ == 0; }
+  GLsizei index_count() const { return index_count_; }
+
+ private:
+  void release();
+
+  GLuint vao_ = 0;
+  GLuint vbo_ = 0;
+  GLuint ebo_ = 0;
+  GLsizei index_count_ = 0;
+};
+
+}  // namespace hs::desktop

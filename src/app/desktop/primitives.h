@@ -1,0 +1,37 @@
+#pragma once
+// Mesh data for the shapes every model in the game is built from. Pure geometry (no
+// GL), so it can be checked without a window. Shapes are centred on the origin, faces
+// wind counter-clockwise seen from outside, normals are unit length. Default sizes are
+// the usual unit primitives: a 1 m cube, a 1 m sphere, a 2 m capsule and cylinder.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "app/desktop/gl_math.h"
+
+namespace hs::desktop {
+
+struct Vertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+};
+
+struct MeshData {
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;  // triangles
+};
+
+MeshData make_box(Vec3 size = {1, 1, 1});
+MeshData make_sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+// Along Y; `height` is the full height including both caps.
+MeshData make_capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 8);
+MeshData make_cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+
+// A ground grid in the XZ plane, `size.x` by `size.y` metres with `cells` squares per
+// side, lifted by `height(x, z)` (world metres relative to the centre). Normals follow the
+// slope of the height function.
+using HeightFunction = std::function<float(float x, float z)>;
+MeshData make_grid(Vec2 size, int cells, const HeightFunction& height = {});
+
+}  // namespace hs::desktop

@@ -1,0 +1,182 @@
+#include "app/desktop/scene_pass.h"
+
+#include <cstdint>
+
+namespace hs::desktop {
+namespace {
+
+constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_normal_matrix;
+uniform mat4 u_view;
+uniform mat4 u_projection;
+uniform vec2 u_uv_offset;
+uniform vec2 u_uv_scale;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = mat3(u_normal_matrix) * a_normal;
+  v_uv = a_uv * u_uv_scale + u_uv_offset;
+  gl_Position = u_projection * u_view * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform vec4 u_colour;
+uniform sampler2D u_texture;
+uniform int u_unlit;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_colour;
+uniform vec3 u_ambient;
+uniform int u_fog_enabled;
+uniform float u_fog_density;
+uniform vec3 u_fog_colour;
+uniform vec3 u_camera;
+out vec4 out_colour;
+void main() {
+  vec4 base = u_colour * texture(u_texture, v_uv);
+  vec3 shade = base.rgb;
+  if (u_unlit == 0) {
+    vec3 n = normalize(v_normal);
+    float diffuse = max(dot(n, -normalize(u_light_direction)), 0.0);
+    shade = base.rgb * (u_ambient + u_light_colour * diffuse);
+  }
+  if (u_fog_enabled != 0) {
+    float amount = u_fog_density * length(v_world - u_camera);
+    float visibility = clamp(exp(-amount * amount), 0.0, 1.0);
+    shade = mix(u_fog_colour, shade, visibility);
+  }
+  out_colour = vec4(shade, base.a);
+}
+)";
+
+// One triangle covering the screen, at the far plane, built from the vertex id.
+constexpr const char* kSkyVertex = R"(#version 330 core
+uniform mat4 u_inverse_view_projection;
+out vec3 v_far;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 far = u_inverse_view_projection * vec4(p, 1.0, 1.0);
+  v_far = far.xyz / far.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec3 v_far;
+uniform vec3 u_camera;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+out vec4 out_colour;
+void main() {
+  float up = normalize(v_far - u_camera).y;
+  vec3 colour = up >= 0.0 ? mix(u_horizon, u_zenith, sqrt(up))
+                          : mix(u_horizon, u_ground, sqrt(-up));
+  out_colour = vec4(colour, 1.0);
+}
+)";
+
+}  // namespace
+
+std::unique_ptr<ScenePass> ScenePass::create(std::string& error) {
+  auto lit = ShaderProgram::build(kLitVertex, kLitFragment, error);
+  if (!lit) {
+    error = "lit shader: " + error;
+    return nullptr;
+  }
+  auto sky = ShaderProgram::build(kSkyVertex, kSkyFragment, error);
+  if (!sky) {
+    error = "sky shader: " + error;
+    return nullptr;
+  }
+  return std::unique_ptr<ScenePass>(new ScenePass(std::move(*lit), std::move(*sky)));
+}
+
+ScenePass::ScenePass(ShaderProgram lit, ShaderProgram sky)
+    : lit_(std::move(lit)), sky_(std::move(sky)) {
+  glGenVertexArrays(1, &empty_vao_);
+  // Untextured materials sample this, so one shader serves both.
+  Picture white{1, 1, {255, 255, 255, 255}};
+  white_ = Texture::from_picture(white);
+}
+
+ScenePass::~ScenePass() {
+  if (empty_vao_ != 0) glDeleteVertexArrays(1, &empty_vao_);
+}
+
+void ScenePass::begin(const CameraView& camera, const Light& light, const Fog& fog) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  lit_.use();
+  lit_.set("u_view", camera.view);
+  lit_.set("u_projection", camera.projection);
+  lit_.set("u_camera", camera.position);
+  lit_.set("u_texture", 0);
+  lit_.set("u_light_direction", light.direction);
+  lit_.set("u_light_colour", light.colour);
+  lit_.set("u_ambient", light.ambient);
+  lit_.set("u_fog_enabled", fog.enabled ? 1 : 0);
+  lit_.set("u_fog_density", fog.density);
+  lit_.set("u_fog_colour", fog.colour);
+}
+
+void ScenePass::draw(const GpuMesh& mesh, const Mat4& model, const Material& material) {
+  lit_.use();
+  lit_.set("u_model", model);
+  lit_.set("u_normal_matrix", transpose(inverse(model)));
+  lit_.set("u_colour", material.colour);
+  lit_.set("u_unlit", material.unlit ? 1 : 0);
+  lit_.set("u_uv_offset", material.texture_offset);
+  lit_.set("u_uv_scale", material.texture_scale);
+  const Texture* texture =
+      material.texture != nullptr && !material.texture->empty() ? material.texture : &white_;
+  texture->bind(0);
+  // A mirrored transform turns the winding around; keep its outside facing out.
+  glFrontFace(determinant3(model) < 0 ? GL_CW : GL_CCW);
+  const bool translucent = material.colour.w < 1.0f;
+  if (translucent) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  }
+  glPolygonMode(GL_FRONT_AND_BACK, wireframe_ ? GL_LINE : GL_FILL);
+  mesh.draw();
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  if (translucent) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  glFrontFace(GL_CCW);
+}
+
+void ScenePass::draw_sky(const CameraView& camera, const SkyGradient& sky) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  sky_.use();
+  sky_.set("u_inverse_view_projection", inverse(camera.projection * camera.view));
+  sky_.set("u_camera", camera.position);
+  sky_.set("u_zenith", sky.zenith);
+  sky_.set("u_horizon", sky.horizon);
+  sky_.set("u_ground", sky.ground);
+  glBindVertexArray(empty_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+}
+
+}  // namespace hs::desktop
