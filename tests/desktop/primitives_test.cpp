@@ -1,0 +1,89 @@
+#include "app/desktop/primitives.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/run_state.h"
+
+namespace {
+
+using namespace hs::desktop;
+
+class Primitives : public ::testing::Test {
+ protected:
+  void SetUp() override { hs::reset_run_state(); }
+};
+
+// Indices in range, unit normals, and every triangle wound counter-clockwise as seen
+// from the side its normals point to (so back-face culling keeps the outside).
+void expect_well_formed(const MeshData& mesh, const char* name) {
+  ASSERT_FALSE(mesh.indices.empty()) << name;
+  ASSERT_EQ(mesh.indices.size() % 3, 0u) << name;
+  for (std::uint32_t i : mesh.indices) ASSERT_LT(i, mesh.vertices.size()) << name;
+  for (const Vertex& v : mesh.vertices) ASSERT_NEAR(length(v.normal), 1.0f, 1e-4f) << name;
+  int checked = 0;
+  for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+    const Vertex& a = mesh.vertices[mesh.indices[t]];
+    const Vertex& b = mesh.vertices[mesh.indices[t + 1]];
+    const Vertex& c = mesh.vertices[mesh.indices[t + 2]];
+    const Vec3 face = cross(b.position - a.position, c.position - a.position);
+    if (length(face) < 1e-7f) continue;  // pole triangles collapse to lines
+    ASSERT_GT(dot(face, a.normal + b.normal + c.normal), 0) << name << " triangle " << t / 3;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << name;
+}
+
+void expect_extent(const MeshData& mesh, Vec3 min, Vec3 max, const char* name) {
+  Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (const Vertex& v : mesh.vertices) {
+    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+  }
+  EXPECT_NEAR(lo.x, min.x, 1e-4f) << name;
+  EXPECT_NEAR(lo.y, min.y, 1e-4f) << name;
+  EXPECT_NEAR(lo.z, min.z, 1e-4f) << name;
+  EXPECT_NEAR(hi.x, max.x, 1e-4f) << name;
+  EXPECT_NEAR(hi.y, max.y, 1e-4f) << name;
+  EXPECT_NEAR(hi.z, max.z, 1e-4f) << name;
+}
+
+TEST_F(Primitives, ShapesAreClosedOutwardAndSized) {
+  const MeshData box = make_box({2, 1, 4});
+  expect_well_formed(box, "box");
+  expect_extent(box, {-1, -0.5f, -2}, {1, 0.5f, 2}, "box");
+
+  const MeshData sphere = make_sphere(0.5f, 16, 12);
+  expect_well_formed(sphere, "sphere");
+  expect_extent(sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, "sphere");
+  for (const Vertex& v : sphere.vertices) {
+    ASSERT_NEAR(length(v.position), 0.5f, 1e-4f);
+    ASSERT_GT(dot(v.normal, v.position), 0);
+  }
+
+  const MeshData capsule = make_capsule(0.5f, 2.0f, 16, 6);
+  expect_well_formed(capsule, "capsule");
+  expect_extent(capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, "capsule");
+
+  const MeshData cylinder = make_cylinder(0.5f, 2.0f, 16);
+  expect_well_formed(cylinder, "cylinder");
+  expect_extent(cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, "cylinder");
+}
+
+TEST_F(Primitives, GridFollowsTheHeightFunctionAndItsSlope) {
+  // A plane rising 0.5 m per metre along x: every normal is the plane's normal.
+  const MeshData ramp = make_grid({10, 10}, 8, [](float x, float) { return 0.5f * x; });
+  expect_well_formed(ramp, "ramp");
+  EXPECT_EQ(ramp.vertices.size(), 81u);
+  const Vec3 expected = normalize({-0.5f, 1, 0});
+  for (const Vertex& v : ramp.vertices) {
+    ASSERT_NEAR(v.position.y, 0.5f * v.position.x, 1e-4f);
+    ASSERT_NEAR(dot(v.normal, expected), 1.0f, 1e-4f);
+  }
+  const MeshData flat = make_grid({10, 10}, 2);
+  expect_well_formed(flat, "flat");
+  expect_extent(flat, {-5, 0, -5}, {5, 0, 5}, "flat");
+}
+
+}  // namespace
