@@ -1,5 +1,21 @@
 #include <cstdio>
-int main() {
-  std::puts("huntscope: engine core under construction");
-  return 0;
+#include <string>
+#include <vector>
+
+#include "app/headless/headless_runner.h"
+#include "app/headless/options.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  hs::app::ParseResult parsed = hs::app::parse_options(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "huntscope: %s\n%s", parsed.error.c_str(), hs::app::usage().c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(hs::app::usage().c_str(), stdout);
+    return 0;
+  }
+  // The window comes with the desktop layer; until a display is used, play headless.
+  return hs::app::run_headless(parsed.options);
 }

@@ -193,6 +193,9 @@ class Engine {
 
   // Tears every scene down (the program's shutdown and test teardown).
   void shutdown();
+  // Asks the program to end after this frame (the menu's Exit button).
+  void request_quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
 
  private:
   struct SystemEntry {
@@ -281,6 +284,7 @@ class Engine {
   std::vector<std::shared_ptr<AsyncLoad>> async_loads_;
   bool in_frame_ = false;
   bool shutting_down_ = false;
+  bool quit_requested_ = false;
 };
 
 // Shorthands for game code.

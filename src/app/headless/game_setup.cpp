@@ -1,0 +1,51 @@
+#include "app/headless/game_setup.h"
+
+#include <chrono>
+
+#include "core/GlobalScripts.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/run_state.h"
+#include "scenes/scenes.h"
+
+namespace hs::app {
+
+std::string prepare_run(Options& options) {
+  reset_run_state();
+  if (!options.seed_given) {
+    options.seed = static_cast<std::uint64_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count() & 0x7fffffffffffULL);
+  }
+  random::seed(options.seed);
+  log_info("seed: " + std::to_string(options.seed));
+  if (!options.data_dir.empty()) set_data_dir(options.data_dir);
+  return {};
+}
+
+std::unique_ptr<Engine> create_game_engine(const Options& options) {
+  auto engine = std::make_unique<Engine>();
+  install_facilities(*engine, options);
+  engine->set_build_list(scenes::build_list());
+  return engine;
+}
+
+void apply_cross_scene_options(const Options& options) {
+  if (options.mission) GlobalScripts::CurrLevelIndex = *options.mission;
+}
+
+bool load_first_scene(Engine& engine, const Options& options) {
+  if (options.scene.empty()) {
+    engine.load_scene_now(engine.scene_name_at(0));
+    return true;
+  }
+  if (engine.build_index_of(options.scene) < 0) {
+    log_error("--scene: no scene named '" + options.scene + "' in the build list");
+    return false;
+  }
+  apply_cross_scene_options(options);
+  engine.load_scene_now(options.scene);
+  return true;
+}
+
+}  // namespace hs::app

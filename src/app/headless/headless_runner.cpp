@@ -1,0 +1,46 @@
+#include "app/headless/headless_runner.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/headless/game_setup.h"
+#include "platform/log.h"
+
+namespace hs::app {
+namespace {
+
+// Without a player and without a frame count, a headless run shows the start of the game
+// for this long and ends.
+constexpr int kDefaultHeadlessFrames = 60 * 30;
+
+}  // namespace
+
+int run_headless(Options options) {
+  if (std::string e = prepare_run(options); !e.empty()) {
+    log_error(e);
+    return 2;
+  }
+  auto engine = create_game_engine(options);
+  if (!load_first_scene(*engine, options)) return 2;
+  int frames = options.frames >= 0 ? options.frames : (options.autoplay ? -1 : kDefaultHeadlessFrames);
+  std::string scene = engine->active_scene_name();
+  log_info("scene: " + scene);
+  auto started = std::chrono::steady_clock::now();
+  for (int i = 0; frames < 0 || i < frames; ++i) {
+    engine->frame(options.step);
+    if (engine->active_scene_name() != scene) {
+      scene = engine->active_scene_name();
+      log_info("scene: " + scene);
+    }
+    if (engine->quit_requested()) break;
+    if (options.time_warp > 0) {
+      // Pace the run: frame i is due at i * step / warp seconds after the start.
+      auto due = started + std::chrono::duration<double>((i + 1) * options.step / options.time_warp);
+      std::this_thread::sleep_until(due);
+    }
+  }
+  engine->shutdown();
+  return 0;
+}
+
+}  // namespace hs::app

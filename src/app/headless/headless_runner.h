@@ -1,0 +1,9 @@
+#pragma once
+#include "app/headless/options.h"
+
+namespace hs::app {
+
+// Runs the game with no window at a fixed step; returns the process exit status.
+int run_headless(Options options);
+
+}  // namespace hs::app

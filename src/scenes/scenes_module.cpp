@@ -1,2 +1,0 @@
-// Anchor for the scene library; scene builders add their own sources beside it.
-namespace huntscope_scenes_module {}

@@ -1,0 +1,8 @@
+#include "scenes/scenes.h"
+
+namespace scenes {
+
+// Filled in as the scene's components arrive; until then an empty scene with a camera root.
+void build_startup_scene(hs::Engine& engine, hs::Scene&) { engine.create_object("startup_root"); }
+
+}  // namespace scenes
