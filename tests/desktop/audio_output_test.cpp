@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace hs;
 using namespace hs::desktop;
 
 class AudioOutputTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace hs;
 using namespace hs::desktop;
 
 class Primitives : public ::testing::Test {
@@ -21,14 +22,14 @@ void expect_well_formed(const MeshData& mesh, const char* name) {
   ASSERT_FALSE(mesh.indices.empty()) << name;
   ASSERT_EQ(mesh.indices.size() % 3, 0u) << name;
   for (std::uint32_t i : mesh.indices) ASSERT_LT(i, mesh.vertices.size()) << name;
-  for (const Vertex& v : mesh.vertices) ASSERT_NEAR(length(v.normal), 1.0f, 1e-4f) << name;
+  for (const Vertex& v : mesh.vertices) ASSERT_NEAR(v.normal.length(), 1.0f, 1e-4f) << name;
   int checked = 0;
   for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
     const Vertex& a = mesh.vertices[mesh.indices[t]];
     const Vertex& b = mesh.vertices[mesh.indices[t + 1]];
     const Vertex& c = mesh.vertices[mesh.indices[t + 2]];
     const Vec3 face = cross(b.position - a.position, c.position - a.position);
-    if (length(face) < 1e-7f) continue;  // pole triangles collapse to lines
+    if (face.length() < 1e-7f) continue;  // pole triangles collapse to lines
     ASSERT_GT(dot(face, a.normal + b.normal + c.normal), 0) << name << " triangle " << t / 3;
     ++checked;
   }
@@ -58,7 +59,7 @@ TEST_F(Primitives, ShapesAreClosedOutwardAndSized) {
   expect_well_formed(sphere, "sphere");
   expect_extent(sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, "sphere");
   for (const Vertex& v : sphere.vertices) {
-    ASSERT_NEAR(length(v.position), 0.5f, 1e-4f);
+    ASSERT_NEAR(v.position.length(), 0.5f, 1e-4f);
     ASSERT_GT(dot(v.normal, v.position), 0);
   }
 
@@ -76,7 +77,7 @@ TEST_F(Primitives, GridFollowsTheHeightFunctionAndItsSlope) {
   const MeshData ramp = make_grid({10, 10}, 8, [](float x, float) { return 0.5f * x; });
   expect_well_formed(ramp, "ramp");
   EXPECT_EQ(ramp.vertices.size(), 81u);
-  const Vec3 expected = normalize({-0.5f, 1, 0});
+  const Vec3 expected = Vec3{-0.5f, 1, 0}.normalized();
   for (const Vertex& v : ramp.vertices) {
     ASSERT_NEAR(v.position.y, 0.5f * v.position.x, 1e-4f);
     ASSERT_NEAR(dot(v.normal, expected), 1.0f, 1e-4f);

@@ -54,7 +54,7 @@ TEST_F(SmokeTest, LitBoxInFogWithLabelSurvivesScreenshot) {
   CameraView camera;
   camera.position = {0, 1.5f, 6};
   camera.view = look_at(camera.position, {0, 0.5f, 0}, {0, 1, 0});
-  camera.projection = perspective(60, 1280.0f / 720.0f, 0.1f, 3000);
+  camera.projection = Mat4::perspective(60, 1280.0f / 720.0f, 0.1f, 3000);
   const Fog fog{true, 0.02f, {0.62f, 0.70f, 0.78f}};
   scene->begin(camera, Light{}, fog);
 

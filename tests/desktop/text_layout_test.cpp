@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace hs;
 using namespace hs::desktop;
 
 class TextLayoutTest : public ::testing::Test {

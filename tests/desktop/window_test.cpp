@@ -123,7 +123,7 @@ TEST_F(GlTest, WireframeDrawsEdgesOnly) {
   CameraView camera;
   camera.position = {0, 0, 3};
   camera.view = look_at(camera.position, {0, 0, 0}, {0, 1, 0});
-  camera.projection = perspective(60, 1280.0f / 720.0f, 0.1f, 100);
+  camera.projection = Mat4::perspective(60, 1280.0f / 720.0f, 0.1f, 100);
   GpuMesh box(make_box());
   auto lit_pixels = [&](bool wireframe) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -149,7 +149,7 @@ TEST_F(GlTest, SkyGradientRunsFromHorizonToZenith) {
   CameraView camera;
   camera.position = {0, 1, 0};
   camera.view = look_at(camera.position, {0, 1, -1}, {0, 1, 0});
-  camera.projection = perspective(90, 1280.0f / 720.0f, 0.1f, 100);
+  camera.projection = Mat4::perspective(90, 1280.0f / 720.0f, 0.1f, 100);
   SkyGradient sky{{0, 0, 1}, {1, 1, 1}, {0, 0, 0}};
   scene->draw_sky(camera, sky);
   const Picture p = read_framebuffer();
@@ -164,7 +164,7 @@ TEST_F(GlTest, SkyGradientRunsFromHorizonToZenith) {
 
 TEST_F(GlTest, ScreenshotToAnUnwritablePlaceFailsCleanly) {
   std::string error;
-  EXPECT_FALSE(write_screenshot("/nonexistent-dir/shot.png", &error));
+  EXPECT_FALSE(write_screenshot("/etc/hostname/shot.png", &error));
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
 

@@ -110,7 +110,7 @@ void ShaderProgram::set(std::string_view name, Vec4 v) {
   glUniform4f(location(name), v.x, v.y, v.z, v.w);
 }
 void ShaderProgram::set(std::string_view name, const Mat4& m) {
-  glUniformMatrix4fv(location(name), 1, GL_FALSE, m.data());
+  glUniformMatrix4fv(location(name), 1, GL_FALSE, m.m);
 }
 
 }  // namespace hs::desktop

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace hs::desktop {
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 void add_quad(MeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
   mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
@@ -30,7 +27,7 @@ void add_revolution(MeshData& mesh, int segments, int steps,
       const float angle = u * 2 * kPi;
       const float cx = std::cos(angle), sz = -std::sin(angle);
       mesh.vertices.push_back({{p.radius * cx, p.y, p.radius * sz},
-                               normalize({p.normal_r * cx, p.normal_y, p.normal_r * sz}),
+                               Vec3{p.normal_r * cx, p.normal_y, p.normal_r * sz}.normalized(),
                                {u, t}});
     }
   }
@@ -147,7 +144,7 @@ MeshData make_grid(Vec2 size, int cells, const HeightFunction& height) {
       const float dx = (sample(x + step_x, z) - sample(x - step_x, z)) / (2 * step_x);
       const float dz = (sample(x, z + step_z) - sample(x, z - step_z)) / (2 * step_z);
       mesh.vertices.push_back({{x, sample(x, z), z},
-                               normalize({-dx, 1, -dz}),
+                               Vec3{-dx, 1, -dz}.normalized(),
                                {static_cast<float>(ix) / cells, static_cast<float>(iz) / cells}});
     }
   }

@@ -135,7 +135,7 @@ void ScenePass::begin(const CameraView& camera, const Light& light, const Fog& f
 void ScenePass::draw(const GpuMesh& mesh, const Mat4& model, const Material& material) {
   lit_.use();
   lit_.set("u_model", model);
-  lit_.set("u_normal_matrix", transpose(inverse(model)));
+  lit_.set("u_normal_matrix", transpose(model.inverse()));
   lit_.set("u_colour", material.colour);
   lit_.set("u_unlit", material.unlit ? 1 : 0);
   lit_.set("u_uv_offset", material.texture_offset);
@@ -167,7 +167,7 @@ void ScenePass::draw_sky(const CameraView& camera, const SkyGradient& sky) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   sky_.use();
-  sky_.set("u_inverse_view_projection", inverse(camera.projection * camera.view));
+  sky_.set("u_inverse_view_projection", (camera.projection * camera.view).inverse());
   sky_.set("u_camera", camera.position);
   sky_.set("u_zenith", sky.zenith);
   sky_.set("u_horizon", sky.horizon);

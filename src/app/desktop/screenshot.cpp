@@ -3,12 +3,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace hs::desktop {
@@ -50,26 +47,8 @@ bool write_screenshot(const std::string& path, std::string* error) {
   if (picture.empty()) return fail("no window to read from", error);
   const std::vector<std::uint8_t> png = encode_png(picture);
   if (png.empty()) return fail("could not encode the picture", error);
-  const std::filesystem::path target(path);
-  std::filesystem::path temporary = target;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return fail("cannot write " + path, error);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, target, ec);
-  if (ec) {
-    const std::string reason = "cannot write " + path + ": " + ec.message();
-    std::filesystem::remove(temporary, ec);
-    return fail(reason, error);
-  }
+  const WriteResult written = write_atomic(path, png);
+  if (!written) return fail("cannot write " + path + ": " + written.error, error);
   log_info("screenshot: wrote " + path);
   return true;
 }

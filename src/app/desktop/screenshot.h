@@ -10,7 +10,8 @@ namespace hs::desktop {
 // The current GL context's default framebuffer, top row first, fully opaque.
 Picture read_framebuffer();
 // Writes the framebuffer to `path` (atomically: a partial file never replaces a good
-// one). False with the reason logged and, when given, in `error`.
+// one; missing folders are created). False with the reason logged and, when given, in
+// `error`.
 bool write_screenshot(const std::string& path, std::string* error = nullptr);
 
 }  // namespace hs::desktop

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 
 namespace hs::desktop {
 namespace {
@@ -139,7 +138,7 @@ void UiPass::draw_quad(const Rect& rect, const QuadStyle& style) {
   use_texture(style.texture);
   const float cx = rect.x + rect.width / 2, cy = rect.y + rect.height / 2;
   // Screen y points down, so a counter-clockwise turn on screen is a negative angle here.
-  const float rad = -style.rotation_degrees * std::numbers::pi_v<float> / 180.0f;
+  const float rad = -style.rotation_degrees * kDeg2Rad;
   const float c = std::cos(rad), s = std::sin(rad);
   const Vec4 fill{static_cast<float>(style.fill.method), style.fill.amount,
                   static_cast<float>(style.fill.origin), style.fill.clockwise ? 1.0f : 0.0f};
