@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/desktop/gpu_mesh.h"
+#include "app/desktop/particle_pass.h"
 #include "app/desktop/scene_pass.h"
 #include "app/desktop/screenshot.h"
 #include "app/desktop/ui_pass.h"
@@ -160,6 +161,37 @@ TEST_F(GlTest, SkyGradientRunsFromHorizonToZenith) {
   EXPECT_LT(top[0], horizon[0]);
   EXPECT_GT(horizon[0], 230);
   EXPECT_LT(bottom[0], horizon[0]);
+}
+
+TEST_F(GlTest, ParticlesFaceTheCameraAndHideBehindMeshes) {
+  std::string error;
+  auto scene = ScenePass::create(error);
+  auto particles = ParticlePass::create(error);
+  ASSERT_TRUE(scene && particles) << error;
+  CameraView camera;
+  camera.position = {0, 0, 5};
+  // Looking along the diagonal: a quad that did not face the camera would be thin.
+  camera.view = look_at(camera.position, {0, 0, 0}, {0, 1, 0}) * rotation({1, 1, 0}, 10);
+  camera.projection = Mat4::perspective(60, 1280.0f / 720.0f, 0.1f, 100);
+  scene->begin(camera, Light{}, Fog{});
+  // A wall hides the right-hand particle.
+  GpuMesh wall(make_box({1, 1, 0.1f}));
+  scene->draw(wall, translation({1.5f, 0, 1}), {{0, 0, 1, 1}, nullptr, {}, {1, 1}, true});
+  const Billboard spots[] = {{{-1.5f, 0, 0}, 1.0f, {1, 0, 0, 1}, 0},
+                             {{1.5f, 0, 0}, 1.0f, {1, 0, 0, 1}, 0}};
+  particles->draw(camera, Fog{}, spots);
+  const Picture p = read_framebuffer();
+  auto screen = [&](Vec3 world) {
+    const Vec4 clip = camera.projection * (camera.view * Vec4{world.x, world.y, world.z, 1});
+    return pixel(p, static_cast<int>((clip.x / clip.w + 1) / 2 * p.width),
+                 static_cast<int>((1 - clip.y / clip.w) / 2 * p.height));
+  };
+  const std::uint8_t* left = screen({-1.5f, 0, 0});
+  EXPECT_GT(left[0], 200);
+  EXPECT_LT(left[2], 30);
+  const std::uint8_t* hidden = screen({1.5f, 0, 0});
+  EXPECT_LT(hidden[0], 30);
+  EXPECT_GT(hidden[2], 200);
 }
 
 TEST_F(GlTest, ScreenshotToAnUnwritablePlaceFailsCleanly) {
