@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "app/desktop/stream_buffer.h"
+
 namespace hs::desktop {
 
 GpuMesh::GpuMesh(const MeshData& data) {
@@ -17,16 +19,9 @@ GpuMesh::GpuMesh(const MeshData& data) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                data.indices.data(), GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  set_float_attributes(sizeof(Vertex), {{0, 3, offsetof(Vertex, position)},
+                                        {1, 3, offsetof(Vertex, normal)},
+                                        {2, 2, offsetof(Vertex, uv)}});
   glBindVertexArray(0);
   index_count_ = static_cast<GLsizei>(data.indices.size());
 }

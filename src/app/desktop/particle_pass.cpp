@@ -70,33 +70,15 @@ std::unique_ptr<ParticlePass> ParticlePass::create(std::string& error) {
     error = "particle shader: " + error;
     return nullptr;
   }
-  GLuint vao = 0, vbo = 0;
-  glGenVertexArrays(1, &vao);
-  glGenBuffers(1, &vbo);
-  glBindVertexArray(vao);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(ParticleVertex, colour)));
-  glBindVertexArray(0);
-  return std::unique_ptr<ParticlePass>(new ParticlePass(std::move(*program), vao, vbo));
+  return std::unique_ptr<ParticlePass>(new ParticlePass(std::move(*program)));
 }
 
-ParticlePass::ParticlePass(ShaderProgram program, GLuint vao, GLuint vbo)
-    : program_(std::move(program)), vao_(vao), vbo_(vbo) {
+ParticlePass::ParticlePass(ShaderProgram program)
+    : program_(std::move(program)),
+      buffer_(sizeof(ParticleVertex), {{0, 3, offsetof(ParticleVertex, position)},
+                                       {1, 2, offsetof(ParticleVertex, uv)},
+                                       {2, 4, offsetof(ParticleVertex, colour)}}) {
   soft_spot_ = Texture::from_picture(soft_spot_picture());
-}
-
-ParticlePass::~ParticlePass() {
-  glDeleteBuffers(1, &vbo_);
-  glDeleteVertexArrays(1, &vao_);
 }
 
 void ParticlePass::draw(const CameraView& camera, const Fog& fog,
@@ -138,12 +120,7 @@ void ParticlePass::draw(const CameraView& camera, const Fog& fog,
   program_.set("u_fog_colour", fog.colour);
   program_.set("u_additive", blend == BlendMode::additive ? 1 : 0);
   (texture != nullptr && !texture->empty() ? texture : &soft_spot_)->bind(0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(ParticleVertex)),
-               vertices_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  glBindVertexArray(0);
+  buffer_.draw_triangles(vertices_.data(), vertices_.size());
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);

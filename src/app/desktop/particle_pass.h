@@ -10,6 +10,7 @@
 #include "app/desktop/gl_math.h"
 #include "app/desktop/gl_program.h"
 #include "app/desktop/scene_pass.h"
+#include "app/desktop/stream_buffer.h"
 #include "app/desktop/texture.h"
 
 namespace hs::desktop {
@@ -26,7 +27,6 @@ enum class BlendMode { alpha, additive };
 class ParticlePass {
  public:
   static std::unique_ptr<ParticlePass> create(std::string& error);
-  ~ParticlePass();
   ParticlePass(const ParticlePass&) = delete;
   ParticlePass& operator=(const ParticlePass&) = delete;
 
@@ -41,11 +41,10 @@ class ParticlePass {
     Vec4 colour;
   };
 
-  ParticlePass(ShaderProgram program, GLuint vao, GLuint vbo);
+  explicit ParticlePass(ShaderProgram program);
 
   ShaderProgram program_;
-  GLuint vao_ = 0;
-  GLuint vbo_ = 0;
+  StreamVertexArray buffer_;
   Texture soft_spot_;
   std::vector<ParticleVertex> vertices_;
 };

@@ -57,11 +57,6 @@ void main() {
 }
 )";
 
-void set_attribute(GLuint index, GLint size, std::size_t offset, GLsizei stride) {
-  glEnableVertexAttribArray(index);
-  glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-}
-
 Rect intersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
   const float x1 = std::min(a.x + a.width, b.x + b.width);
@@ -77,29 +72,17 @@ std::unique_ptr<UiPass> UiPass::create(std::string& error) {
     error = "UI shader: " + error;
     return nullptr;
   }
-  GLuint vao = 0, vbo = 0;
-  glGenVertexArrays(1, &vao);
-  glGenBuffers(1, &vbo);
-  glBindVertexArray(vao);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-  set_attribute(0, 2, offsetof(UiVertex, x), stride);
-  set_attribute(1, 2, offsetof(UiVertex, u), stride);
-  set_attribute(2, 2, offsetof(UiVertex, local_x), stride);
-  set_attribute(3, 4, offsetof(UiVertex, colour), stride);
-  set_attribute(4, 4, offsetof(UiVertex, fill), stride);
-  glBindVertexArray(0);
-  return std::unique_ptr<UiPass>(new UiPass(std::move(*program), vao, vbo));
+  return std::unique_ptr<UiPass>(new UiPass(std::move(*program)));
 }
 
-UiPass::UiPass(ShaderProgram program, GLuint vao, GLuint vbo)
-    : program_(std::move(program)), vao_(vao), vbo_(vbo) {
+UiPass::UiPass(ShaderProgram program)
+    : program_(std::move(program)),
+      buffer_(sizeof(UiVertex), {{0, 2, offsetof(UiVertex, x)},
+                                 {1, 2, offsetof(UiVertex, u)},
+                                 {2, 2, offsetof(UiVertex, local_x)},
+                                 {3, 4, offsetof(UiVertex, colour)},
+                                 {4, 4, offsetof(UiVertex, fill)}}) {
   white_ = Texture::from_picture(Picture{1, 1, {255, 255, 255, 255}});
-}
-
-UiPass::~UiPass() {
-  glDeleteBuffers(1, &vbo_);
-  glDeleteVertexArrays(1, &vao_);
 }
 
 void UiPass::begin(int width, int height) {
@@ -205,12 +188,7 @@ void UiPass::flush() {
   }
   program_.use();
   current_->bind(0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex)),
-               vertices_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  glBindVertexArray(0);
+  buffer_.draw_triangles(vertices_.data(), vertices_.size());
   vertices_.clear();
 }
 

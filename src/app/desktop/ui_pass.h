@@ -11,6 +11,7 @@
 #include "app/desktop/gl_math.h"
 #include "app/desktop/gl_program.h"
 #include "app/desktop/rect.h"
+#include "app/desktop/stream_buffer.h"
 #include "app/desktop/texture.h"
 
 namespace hs::desktop {
@@ -43,7 +44,6 @@ struct TexturedQuad {
 class UiPass {
  public:
   static std::unique_ptr<UiPass> create(std::string& error);
-  ~UiPass();
   UiPass(const UiPass&) = delete;
   UiPass& operator=(const UiPass&) = delete;
 
@@ -65,15 +65,14 @@ class UiPass {
     Vec4 fill;  // method, amount, origin, clockwise
   };
 
-  UiPass(ShaderProgram program, GLuint vao, GLuint vbo);
+  explicit UiPass(ShaderProgram program);
   void use_texture(const Texture* texture);
   void push_vertex(float x, float y, float u, float v, float lx, float ly, Vec4 colour, Vec4 fill);
   void flush();
   void apply_clip();
 
   ShaderProgram program_;
-  GLuint vao_ = 0;
-  GLuint vbo_ = 0;
+  StreamVertexArray buffer_;
   Texture white_;
   const Texture* current_ = nullptr;
   std::vector<UiVertex> vertices_;
