@@ -179,4 +179,19 @@ WebClient& web_client() {
   return client;
 }
 
+void ensure_web_system(Engine& engine) {
+  if (engine.system<WebSystem>() == nullptr)
+    engine.add_system(std::make_unique<WebSystem>(web_client()));
+}
+
+std::shared_ptr<WebRequest> request_text(const std::string& url) {
+  if (Engine::has_current()) ensure_web_system(Engine::current());
+  return web_client().get_text(url);
+}
+
+std::shared_ptr<WebRequest> request_picture(const std::string& url) {
+  if (Engine::has_current()) ensure_web_system(Engine::current());
+  return web_client().get_picture(url);
+}
+
 }  // namespace hs

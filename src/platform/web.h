@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
+
 namespace hs {
 
 enum class WebKind { text, picture };
@@ -97,5 +99,25 @@ class WebClient {
 
 // The client the game shares; its pending requests are cancelled by reset_run_state().
 WebClient& web_client();
+
+// Polls a client once per frame from the engine's poll step.
+class WebSystem : public EngineSystem {
+ public:
+  explicit WebSystem(WebClient& client) : client_(client) {}
+  void on_poll(Engine&) override { client_.poll(); }
+
+ private:
+  WebClient& client_;
+};
+
+// Makes sure `engine` polls the shared client (adds a WebSystem once).
+void ensure_web_system(Engine& engine);
+
+// Requests through the shared client, polled by the current engine from this frame on:
+// what game code calls. A routine then waits with
+//   auto req = hs::request_text(url);
+//   co_await hs::wait_until([req] { return req->done(); });
+std::shared_ptr<WebRequest> request_text(const std::string& url);
+std::shared_ptr<WebRequest> request_picture(const std::string& url);
 
 }  // namespace hs

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/engine_fixture.h"
 #include "fixtures/local_http_server.h"
 #include "platform/run_state.h"
 
@@ -161,6 +162,45 @@ TEST_F(WebTest, AbandonedAndResetRequestsStop) {
   hs::reset_run_state();
   EXPECT_TRUE(held->done());
   EXPECT_EQ(held->error(), "cancelled");
+  EXPECT_EQ(hs::web_client().pending(), 0u);
+}
+
+// A routine waits on a request the way game code does; the engine's poll step moves it on.
+class Downloader : public hs::Component {
+ public:
+  std::string url;
+  std::vector<std::string> steps;
+  hs::Routine Fetch() {
+    auto req = hs::request_text(url);
+    steps.push_back("started");
+    co_await hs::wait_until([req] { return req->done(); });
+    steps.push_back(req->ok() ? "got " + req->text() : "failed " + req->error());
+  }
+  void on_start() override { HS_START_ROUTINE(Fetch); }
+};
+
+class WebRoutineTest : public hs::testing::EngineTest {
+ protected:
+  WebRoutineTest() {
+    server.server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("hello world", "text/plain");
+    });
+    server.start();
+  }
+  hs_test::LocalHttpServer server;
+};
+
+TEST_F(WebRoutineTest, RoutineResumesOnTheFrameAfterTheAnswer) {
+  auto& downloader = engine->create_object("downloader").add<Downloader>();
+  downloader.url = server.url("/hello");
+  step();
+  ASSERT_EQ(downloader.steps, std::vector<std::string>{"started"});
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (downloader.steps.size() < 2 && Clock::now() < deadline) {
+    step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(downloader.steps, (std::vector<std::string>{"started", "got hello world"}));
   EXPECT_EQ(hs::web_client().pending(), 0u);
 }
 
