@@ -96,8 +96,8 @@ TEST_F(SmokeTest, LitBoxInFogWithLabelSurvivesScreenshot) {
   // the label is drawn near the bottom).
   for (int x : {20, 640, 1260}) {
     const std::uint8_t* far = pixel(p, x, 30);
-    EXPECT_TRUE(near(far[0], fog.colour.x, 4) && near(far[1], fog.colour.y, 4) &&
-                near(far[2], fog.colour.z, 4))
+    EXPECT_TRUE(near(far[0], fog.colour.r, 4) && near(far[1], fog.colour.g, 4) &&
+                near(far[2], fog.colour.b, 4))
         << "far pixel at x=" << x << " is " << int(far[0]) << "," << int(far[1]) << ","
         << int(far[2]);
   }

@@ -69,7 +69,7 @@ TEST_F(GlTest, FillAmountsCutQuadsTheWayBarsAndTimersRead) {
   ui->draw_quad({500, 0, 100, 200}, from_top);
   // A quarter clockwise from the top is the top-right quadrant.
   QuadStyle timer;
-  timer.fill = {FillMethod::radial360, 0.25f, 2, true};
+  timer.fill = {FillMethod::radial_360, 0.25f, 2, true};
   ui->draw_quad({0, 300, 200, 200}, timer);
   QuadStyle empty;
   empty.fill = {FillMethod::horizontal, 0.0f, 0, true};

@@ -3,6 +3,7 @@
 // four-component colours and clip positions, a GL view matrix, pixel-space projection,
 // and the normal matrix. GL's eye space looks down -Z; the renderer converts the game's
 // Z-forward cameras into it.
+#include "platform/draw_types.h"
 #include "platform/math.h"
 
 namespace hs::desktop {
@@ -12,6 +13,9 @@ struct Vec4 {
 };
 
 Vec4 operator*(const Mat4& a, Vec4 v);
+inline Vec3 rgb(Color c) {
+  return {c.r, c.g, c.b};
+}
 
 Mat4 translation(Vec3 t);
 Mat4 scaling(Vec3 s);

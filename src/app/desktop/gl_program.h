@@ -33,6 +33,9 @@ class ShaderProgram {
   void set(std::string_view name, Vec2 value);
   void set(std::string_view name, Vec3 value);
   void set(std::string_view name, Vec4 value);
+  void set(std::string_view name, Color value) {
+    set(name, Vec4{value.r, value.g, value.b, value.a});
+  }
   void set(std::string_view name, const Mat4& value);
 
  private:

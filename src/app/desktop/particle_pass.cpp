@@ -117,7 +117,7 @@ void ParticlePass::draw(const CameraView& camera, const Fog& fog,
   program_.set("u_texture", 0);
   program_.set("u_fog_enabled", fog.enabled ? 1 : 0);
   program_.set("u_fog_density", fog.density);
-  program_.set("u_fog_colour", fog.colour);
+  program_.set("u_fog_colour", rgb(fog.colour));
   program_.set("u_additive", blend == BlendMode::additive ? 1 : 0);
   (texture != nullptr && !texture->empty() ? texture : &soft_spot_)->bind(0);
   buffer_.draw_triangles(vertices_.data(), vertices_.size());

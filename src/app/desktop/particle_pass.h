@@ -18,7 +18,7 @@ namespace hs::desktop {
 struct Billboard {
   Vec3 position;
   float size = 0.1f;  // metres across
-  Vec4 colour{1, 1, 1, 1};
+  Color colour = Color::white();
   float rotation_degrees = 0;
 };
 
@@ -38,7 +38,7 @@ class ParticlePass {
   struct ParticleVertex {
     Vec3 position;
     Vec2 uv;
-    Vec4 colour;
+    Color colour;
   };
 
   explicit ParticlePass(ShaderProgram program);

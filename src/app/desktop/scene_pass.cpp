@@ -125,11 +125,11 @@ void ScenePass::begin(const CameraView& camera, const Light& light, const Fog& f
   lit_.set("u_camera", camera.position);
   lit_.set("u_texture", 0);
   lit_.set("u_light_direction", light.direction);
-  lit_.set("u_light_colour", light.colour);
-  lit_.set("u_ambient", light.ambient);
+  lit_.set("u_light_colour", rgb(light.colour));
+  lit_.set("u_ambient", rgb(light.ambient));
   lit_.set("u_fog_enabled", fog.enabled ? 1 : 0);
   lit_.set("u_fog_density", fog.density);
-  lit_.set("u_fog_colour", fog.colour);
+  lit_.set("u_fog_colour", rgb(fog.colour));
 }
 
 void ScenePass::draw(const GpuMesh& mesh, const Mat4& model, const Material& material) {
@@ -145,7 +145,7 @@ void ScenePass::draw(const GpuMesh& mesh, const Mat4& model, const Material& mat
   texture->bind(0);
   // A mirrored transform turns the winding around; keep its outside facing out.
   glFrontFace(determinant3(model) < 0 ? GL_CW : GL_CCW);
-  const bool translucent = material.colour.w < 1.0f;
+  const bool translucent = material.colour.a < 1.0f;
   if (translucent) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -169,9 +169,9 @@ void ScenePass::draw_sky(const CameraView& camera, const SkyGradient& sky) {
   sky_.use();
   sky_.set("u_inverse_view_projection", (camera.projection * camera.view).inverse());
   sky_.set("u_camera", camera.position);
-  sky_.set("u_zenith", sky.zenith);
-  sky_.set("u_horizon", sky.horizon);
-  sky_.set("u_ground", sky.ground);
+  sky_.set("u_zenith", rgb(sky.zenith));
+  sky_.set("u_horizon", rgb(sky.horizon));
+  sky_.set("u_ground", rgb(sky.ground));
   glBindVertexArray(empty_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

@@ -15,19 +15,19 @@ namespace hs::desktop {
 struct Fog {
   bool enabled = false;
   float density = 0.01f;
-  Vec3 colour{0.5f, 0.5f, 0.5f};
+  Color colour{0.5f, 0.5f, 0.5f};
 };
 
 struct Light {
   Vec3 direction{-0.4f, -1.0f, -0.3f};  // the way the light travels
-  Vec3 colour{1.0f, 0.96f, 0.9f};
-  Vec3 ambient{0.35f, 0.38f, 0.42f};
+  Color colour{1.0f, 0.96f, 0.9f};
+  Color ambient{0.35f, 0.38f, 0.42f};
 };
 
 struct SkyGradient {
-  Vec3 zenith{0.25f, 0.45f, 0.8f};
-  Vec3 horizon{0.75f, 0.82f, 0.9f};
-  Vec3 ground{0.35f, 0.33f, 0.3f};
+  Color zenith{0.25f, 0.45f, 0.8f};
+  Color horizon{0.75f, 0.82f, 0.9f};
+  Color ground{0.35f, 0.33f, 0.3f};
 };
 
 struct CameraView {
@@ -37,7 +37,7 @@ struct CameraView {
 };
 
 struct Material {
-  Vec4 colour{1, 1, 1, 1};
+  Color colour = Color::white();
   const Texture* texture = nullptr;  // multiplied with the colour when set
   Vec2 texture_offset{0, 0};         // scrolled textures (water, sky strips)
   Vec2 texture_scale{1, 1};

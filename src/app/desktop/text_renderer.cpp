@@ -14,7 +14,7 @@ const Texture& TextRenderer::texture_for(int atlas_size) {
 }
 
 TextLayout TextRenderer::draw(UiPass& ui, std::string_view text, const TextStyle& style,
-                              const Rect& box, Vec4 colour) {
+                              const Rect& box, Color colour) {
   TextLayout layout = layout_text(font_, text, style, box);
   // One batch per atlas size; mixed sizes only occur with size tags.
   std::map<int, std::vector<TexturedQuad>> batches;

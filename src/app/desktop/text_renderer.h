@@ -16,7 +16,7 @@ class TextRenderer {
 
   // Draws `text` aligned in `box` and returns its layout.
   TextLayout draw(UiPass& ui, std::string_view text, const TextStyle& style, const Rect& box,
-                  Vec4 colour);
+                  Color colour);
   Font& font() { return font_; }
 
  private:

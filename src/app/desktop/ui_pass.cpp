@@ -111,20 +111,21 @@ void UiPass::use_texture(const Texture* texture) {
   }
 }
 
-void UiPass::push_vertex(float x, float y, float u, float v, float lx, float ly, Vec4 colour,
+void UiPass::push_vertex(float x, float y, float u, float v, float lx, float ly, Color colour,
                          Vec4 fill) {
   vertices_.push_back({x, y, u, v, lx, ly, colour, fill});
 }
 
 void UiPass::draw_quad(const Rect& rect, const QuadStyle& style) {
-  if (style.fill.method != FillMethod::none && style.fill.amount <= 0.0f) return;
+  if (style.fill.amount <= 0.0f) return;
   use_texture(style.texture);
   const float cx = rect.x + rect.width / 2, cy = rect.y + rect.height / 2;
   // Screen y points down, so a counter-clockwise turn on screen is a negative angle here.
   const float rad = -style.rotation_degrees * kDeg2Rad;
   const float c = std::cos(rad), s = std::sin(rad);
-  const Vec4 fill{static_cast<float>(style.fill.method), style.fill.amount,
-                  static_cast<float>(style.fill.origin), style.fill.clockwise ? 1.0f : 0.0f};
+  const float method = style.fill.amount < 1.0f ? static_cast<float>(style.fill.method) + 1 : 0;
+  const Vec4 fill{method, style.fill.amount, static_cast<float>(style.fill.origin),
+                  style.fill.clockwise ? 1.0f : 0.0f};
   const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   float px[4], py[4];
   for (int i = 0; i < 4; ++i) {
@@ -141,7 +142,7 @@ void UiPass::draw_quad(const Rect& rect, const QuadStyle& style) {
   }
 }
 
-void UiPass::draw_quads(std::span<const TexturedQuad> quads, const Texture& texture, Vec4 colour) {
+void UiPass::draw_quads(std::span<const TexturedQuad> quads, const Texture& texture, Color colour) {
   use_texture(&texture);
   const Vec4 no_fill{0, 1, 0, 0};
   for (const TexturedQuad& q : quads) {

@@ -13,22 +13,22 @@
 #include "app/desktop/rect.h"
 #include "app/desktop/stream_buffer.h"
 #include "app/desktop/texture.h"
+#include "platform/ui.h"
 
 namespace hs::desktop {
 
-enum class FillMethod { none, horizontal, vertical, radial360 };
-
-// Horizontal: origin 0 fills from the left, 1 from the right. Vertical: 0 from the
-// bottom, 1 from the top. Radial: 0 starts at the bottom, 1 right, 2 top, 3 left.
+// An amount of 1 (or more) draws the whole quad. Horizontal: origin 0 fills from the left, 1 from
+// the right. Vertical: 0 from the bottom, 1 from the top. Radial: 0 starts at the bottom, 1 right,
+// 2 top, 3 left.
 struct Fill {
-  FillMethod method = FillMethod::none;
+  FillMethod method = FillMethod::horizontal;
   float amount = 1.0f;
   int origin = 0;
   bool clockwise = true;
 };
 
 struct QuadStyle {
-  Vec4 colour{1, 1, 1, 1};
+  Color colour = Color::white();
   const Texture* texture = nullptr;  // solid colour when null
   UvRect uv;
   Fill fill;
@@ -51,7 +51,7 @@ class UiPass {
   void begin(int width, int height);
   void draw_quad(const Rect& rect, const QuadStyle& style);
   // Many quads of one texture in one batch (text).
-  void draw_quads(std::span<const TexturedQuad> quads, const Texture& texture, Vec4 colour);
+  void draw_quads(std::span<const TexturedQuad> quads, const Texture& texture, Color colour);
   // Nested clips intersect; everything drawn is cut to the innermost.
   void push_clip(const Rect& rect);
   void pop_clip();
@@ -61,13 +61,13 @@ class UiPass {
  private:
   struct UiVertex {
     float x, y, u, v, local_x, local_y;
-    Vec4 colour;
-    Vec4 fill;  // method, amount, origin, clockwise
+    Color colour;
+    Vec4 fill;  // method + 1 (0: whole quad), amount, origin, clockwise
   };
 
   explicit UiPass(ShaderProgram program);
   void use_texture(const Texture* texture);
-  void push_vertex(float x, float y, float u, float v, float lx, float ly, Vec4 colour, Vec4 fill);
+  void push_vertex(float x, float y, float u, float v, float lx, float ly, Color colour, Vec4 fill);
   void flush();
   void apply_clip();
 
