@@ -71,20 +71,20 @@ void Engine::frame(float real_dt) {
   time_.real_time += std::max(real_dt, 0.0f);
   ++time_.frame_count;
   // 2 input
-  for (auto& s : systems_) s.system->on_input(*this);
+  for_each_system([&](EngineSystem& s) { s.on_input(*this); });
   // 3 physics
   run_physics_steps();
   // 4 starts and per-frame updates
   run_frame_updates();
-  for (auto& s : systems_) s.system->on_after_frame(*this);
+  for_each_system([&](EngineSystem& s) { s.on_after_frame(*this); });
   // 5 polls, scheduled calls, routines
-  for (auto& s : systems_) s.system->on_poll(*this);
+  for_each_system([&](EngineSystem& s) { s.on_poll(*this); });
   run_invocations();
   run_routines(false);
   // 6 late frame
   dispatch(late_list_, [](Component& c) { c.on_late_frame(); });
   // 7 render, overlay, end of frame
-  for (auto& s : systems_) s.system->on_render(*this);
+  for_each_system([&](EngineSystem& s) { s.on_render(*this); });
   if (overlay_) {
     dispatch(overlay_list_, [this](Component& c) { c.on_overlay(*overlay_); });
   }
@@ -115,7 +115,7 @@ void Engine::run_physics_steps() {
     time_.in_physics_step = true;
     time_.delta = time_.fixed_delta;
     dispatch(physics_list_, [](Component& c) { c.on_physics_step(); });
-    for (auto& s : systems_) s.system->on_physics_step(*this, time_.fixed_delta);
+    for_each_system([&](EngineSystem& s) { s.on_physics_step(*this, time_.fixed_delta); });
     time_.in_physics_step = false;
     time_.delta = frame_delta;
     physics_accumulator_ -= time_.fixed_delta;
@@ -405,7 +405,7 @@ void Engine::destroy_object_now(SceneObject& object) {
       if (o->components_[i]->created_) o->components_[i]->on_destroy();
   purge_finished_routines();
   for (SceneObject* o : subtree)
-    for (auto& s : systems_) s.system->on_object_destroyed(*this, *o);
+    for_each_system([&](EngineSystem& s) { s.on_object_destroyed(*this, *o); });
   if (SceneObject* p = object.parent_object()) {
     auto& siblings = p->transform_.children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());

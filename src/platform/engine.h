@@ -232,6 +232,12 @@ class Engine {
 
   friend class SceneObject;
   friend class Transform;
+  // By index, not by iterator: a hook may install a facility on first use, which appends
+  // to the list while it is being walked.
+  template <class Fn>
+  void for_each_system(Fn&& fn) {
+    for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].system);
+  }
   void begin_build();
   void end_build();
   void awaken(SceneObject& object);
