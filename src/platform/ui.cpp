@@ -48,10 +48,19 @@ bool layout(const SceneObject& o, Rect& rect, const Canvas*& canvas) {
   return true;
 }
 
+// A canvas' scale and height, worked out once per walk rather than once per object.
+struct CanvasScale {
+  float scale;
+  float height;  // canvas units
+  explicit CanvasScale(const Canvas& c) : scale(c.scale_factor()), height(c.size().y) {}
+};
+
+Rect to_screen(const Rect& r, const CanvasScale& c) {
+  const float top = c.height - (r.y + r.height);
+  return {r.x * c.scale, top * c.scale, r.width * c.scale, r.height * c.scale};
+}
 Rect to_screen(const Rect& r, const Canvas& c) {
-  const float s = c.scale_factor();
-  const float top = c.size().y - (r.y + r.height);
-  return {r.x * s, top * s, r.width * s, r.height * s};
+  return to_screen(r, CanvasScale(c));
 }
 
 bool under_another_canvas(const SceneObject& o) {
@@ -72,20 +81,21 @@ std::vector<Canvas*> root_canvases(const Engine& engine) {
 
 // Visits every active object on the canvases in draw order with its screen rect.
 template <class Visit>
-void walk_canvas(SceneObject& o, const Rect& parent, const Canvas& canvas, bool is_root,
-                 Visit& visit) {
+void walk_canvas(SceneObject& o, const Rect& parent, const Canvas& canvas, const CanvasScale& scale,
+                 bool is_root, Visit& visit) {
   if (!o.active_in_hierarchy() || o.destroy_pending()) return;
   const Rect rect = is_root ? parent : child_rect(o, parent);
-  visit(o, to_screen(rect, canvas), canvas);
-  // A copy: a visit may not change the hierarchy, but the list must not dangle either way.
-  const std::vector<SceneObject*> children = o.transform().children();
-  for (SceneObject* child : children) walk_canvas(*child, rect, canvas, false, visit);
+  visit(o, to_screen(rect, scale), canvas);
+  // Visits only read, so the children list stays as it is while we walk it.
+  const auto& children = o.transform().children();
+  for (size_t i = 0; i < children.size(); ++i)
+    walk_canvas(*children[i], rect, canvas, scale, false, visit);
 }
 
 template <class Visit>
 void walk_all(const Engine& engine, Visit visit) {
   for (Canvas* c : root_canvases(engine))
-    walk_canvas(c->object(), canvas_frame(*c), *c, true, visit);
+    walk_canvas(c->object(), canvas_frame(*c), *c, CanvasScale(*c), true, visit);
 }
 
 Color tint_for(const SceneObject& o) {
@@ -314,8 +324,9 @@ UiSystem::~UiSystem() {
 std::vector<UiDrawItem> UiSystem::draw_list() const {
   std::vector<UiDrawItem> items;
   walk_all(engine_, [&](SceneObject& o, const Rect& rect, const Canvas& canvas) {
-    for (const Graphic* g : o.get_components<Graphic>())
-      if (g->enabled()) items.push_back({g, &canvas, rect, g->color * tint_for(o)});
+    for (const auto& c : o.components())
+      if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->enabled())
+        items.push_back({g, &canvas, rect, g->color * tint_for(o)});
   });
   return items;
 }
@@ -323,8 +334,8 @@ std::vector<UiDrawItem> UiSystem::draw_list() const {
 std::vector<UiSystem::Hit> UiSystem::hit_candidates() const {
   std::vector<Hit> hits;
   walk_all(engine_, [&](SceneObject& o, const Rect& rect, const Canvas&) {
-    for (Graphic* g : o.get_components<Graphic>()) {
-      if (g->enabled() && g->raycast_target) {
+    for (const auto& c : o.components()) {
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycast_target) {
         hits.push_back({g, rect});
         return;
       }
@@ -335,15 +346,20 @@ std::vector<UiSystem::Hit> UiSystem::hit_candidates() const {
   return hits;
 }
 
-Selectable* UiSystem::selectable_at(Vec2 p) const {
-  const auto hits = hit_candidates();
-  for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
-    if (!it->rect.contains(p)) continue;
-    // The top-most thing under the pointer decides; whatever lies below it is covered.
-    Selectable* s = it->target->object().get_component_in_parent<Selectable>();
-    return s && s->accepts_pointer() ? s : nullptr;
-  }
+const UiSystem::Hit* UiSystem::hit_at(Vec2 p) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->rect.contains(p)) return &*it;
   return nullptr;
+}
+
+Selectable* UiSystem::selectable_at(Vec2 p) const {
+  // The top-most thing under the pointer decides; whatever lies below it is covered.
+  const Hit* hit = hit_at(p);
+  if (!hit) return nullptr;
+  Component* target = hit->target.get();
+  if (!target) return nullptr;
+  Selectable* s = target->object().get_component_in_parent<Selectable>();
+  return s && s->accepts_pointer() ? s : nullptr;
 }
 
 void UiSystem::press(Vec2 p) {
@@ -366,7 +382,10 @@ void UiSystem::release(Vec2 p) {
   }
   // A click needs the release on the same control it was pressed on, and the control must
   // still take presses (a listener of another control may have switched it off).
-  if (auto* b = dynamic_cast<Button*>(s); b && selectable_at(p) == b) b->click();
+  if (auto* b = dynamic_cast<Button*>(s); b && selectable_at(p) == b) {
+    b->click();
+    hits_ = hit_candidates();  // listeners show and hide panels
+  }
 }
 
 void UiSystem::drag(Vec2 p) {
@@ -399,6 +418,7 @@ void UiSystem::set_hover(Selectable* s) {
 
 void UiSystem::on_input(Engine& engine) {
   Input& in = install_input(engine);
+  hits_ = hit_candidates();
   for (const PointerEvent& e : in.pointer_events()) {
     if (e.down)
       press(e.position);
@@ -407,6 +427,7 @@ void UiSystem::on_input(Engine& engine) {
   }
   if (pressed_ && in.get_mouse_button(0)) drag(in.pointer_position());
   set_hover(selectable_at(in.pointer_position()));
+  pointer_on_ui_ = pressed_ || hit_at(in.pointer_position()) != nullptr;
   overlay_.take_pointer(in);
 }
 
@@ -455,6 +476,12 @@ void click(const Component& c) {
 
 std::vector<UiDrawItem> draw_list(Engine& engine) {
   return install_ui(engine).draw_list();
+}
+
+bool pointer_on_ui() {
+  if (!Engine::has_current()) return false;
+  const UiSystem* ui = Engine::current().system<UiSystem>();
+  return ui && ui->pointer_on_ui();
 }
 
 }  // namespace ui

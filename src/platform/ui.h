@@ -295,15 +295,20 @@ class UiSystem final : public EngineSystem {
   // Everything the canvases show, bottom first.
   std::vector<UiDrawItem> draw_list() const;
 
+  // The pointer is over something the UI takes hits on, or a press that began on a control
+  // is still held: game input (fire, look) leaves such a press to the UI.
+  bool pointer_on_ui() const { return pointer_on_ui_; }
+
   void on_input(Engine& engine) override;
   void on_render(Engine& engine) override;
 
  private:
   struct Hit {
-    Component* target;  // the graphic or selectable hit
+    Ref<Component> target;  // the graphic or selectable hit
     Rect rect;
   };
   std::vector<Hit> hit_candidates() const;
+  const Hit* hit_at(Vec2 p) const;
   Selectable* selectable_at(Vec2 p) const;
   void press(Vec2 p);
   void release(Vec2 p);
@@ -314,6 +319,8 @@ class UiSystem final : public EngineSystem {
   Overlay overlay_;
   Ref<Selectable> pressed_;
   Ref<Selectable> hovered_;
+  std::vector<Hit> hits_;  // this frame's hit targets, top-most last
+  bool pointer_on_ui_ = false;
 };
 
 // Registers the UI system (and input before it) once, and gives the engine its overlay.
@@ -329,8 +336,10 @@ const Canvas* canvas_of(const SceneObject& o);
 // player's tap would: it reaches the control only if the control is top-most there.
 void click(const Component& c);
 void click_at(Vec2 screen_point);
-// Objects in draw order from the top-most root canvas down.
+// Everything the canvases show, bottom first.
 std::vector<UiDrawItem> draw_list(Engine& engine);
+// UiSystem::pointer_on_ui() of the current engine; false without a UI.
+bool pointer_on_ui();
 }  // namespace ui
 
 }  // namespace hs

@@ -167,8 +167,20 @@ TEST_F(UiTest, ButtonStateAndDrawListFollowThePointer) {
   input().push_pointer(ui::screen_rect(b).center(), false);
   step();
   EXPECT_EQ(b.state(), SelectionState::highlighted);
+  EXPECT_TRUE(ui::pointer_on_ui());
   b.interactable = false;
   EXPECT_EQ(b.state(), SelectionState::disabled);
+
+  // A press that began on a control stays the UI's until released, even off the control,
+  // so dragging off a button does not turn into a shot.
+  b.interactable = true;
+  input().push_pointer(ui::screen_rect(b).center(), true);
+  input().push_pointer_move({2, 2});
+  step();
+  EXPECT_TRUE(ui::pointer_on_ui());
+  input().push_pointer({2, 2}, false);
+  step();
+  EXPECT_FALSE(ui::pointer_on_ui());
 }
 
 TEST_F(UiTest, SliderEventFiresOnlyWhenTheValueChanges) {
