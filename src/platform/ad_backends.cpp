@@ -120,6 +120,12 @@ SandboxSettingsResult load_sandbox_settings_file(const std::string& path) {
   return parse_sandbox_settings(buffer.str());
 }
 
+SandboxSettingsResult sandbox_settings_from_option(std::string_view value) {
+  if (!value.empty() && value.front() == '@')
+    return load_sandbox_settings_file(std::string(value.substr(1)));
+  return parse_sandbox_settings(value);
+}
+
 // --- Unit identifier forms ------------------------------------------------------------------
 
 std::optional<std::string> unit_id_problem(Network network, const std::string& id) {

@@ -80,10 +80,10 @@ enum class UnitState { idle, loading, loaded, failed, showing, used, destroyed }
 // their own SDK's events.
 struct Unit : std::enable_shared_from_this<Unit> {
   Unit(AdBackend& b, Network n, AdKind k, std::string id)
-      : backend(b), network(n), kind(k), unit_id(std::move(id)) {}
+      : backend(&b), network(n), kind(k), unit_id(std::move(id)) {}
   virtual ~Unit() = default;
 
-  AdBackend& backend;
+  AdBackend* backend;  // null once the backend is gone: the ad then does nothing
   Network network;
   AdKind kind;
   std::string unit_id;
@@ -99,7 +99,7 @@ struct Unit : std::enable_shared_from_this<Unit> {
   bool rewarded() const {
     return kind == AdKind::rewarded || kind == AdKind::rewarded_interstitial;
   }
-  bool gone() const { return state == UnitState::destroyed; }
+  bool gone() const { return state == UnitState::destroyed || backend == nullptr; }
   std::string tag(std::string_view verb) const {
     return std::string(network_token(network)) + "." + std::string(kind_name(kind)) + "." +
            std::string(verb) + " " + unit_id;
@@ -113,22 +113,23 @@ struct Unit : std::enable_shared_from_this<Unit> {
 
   void load() {
     if (gone()) return;
-    backend.start_load(shared_from_this());
+    backend->start_load(shared_from_this());
   }
   void destroy(std::string_view verb) {
     if (gone()) return;
-    backend.record(tag(verb));
+    backend->record(tag(verb));
     state = UnitState::destroyed;
     visible = false;
   }
   void set_owner(const std::string& o) {
+    if (gone()) return;
     owner = o;
-    backend.record(tag("register") + " " + o);
+    backend->record(tag("register") + " " + o);
   }
   bool show_full_screen() {
     if (gone()) return false;
-    backend.record(tag("show"));
-    return backend.open_full_screen(shared_from_this());
+    backend->record(tag("show"));
+    return backend->open_full_screen(shared_from_this());
   }
 };
 
@@ -170,10 +171,10 @@ class FirstRewardedInterstitial final : public FirstRewardedInterstitialAd, publ
   void show(std::function<void(const Reward&)> reward) override {
     if (gone()) return;
     if (state != UnitState::loaded) {
-      backend.record(tag("show"));
+      backend->record(tag("show"));
       const std::string why =
           state == UnitState::used ? "The ad has already been shown." : "The ad is not ready.";
-      backend.queue(shared_from_this(), 0, [why](Unit& u) {
+      backend->queue(shared_from_this(), 0, [why](Unit& u) {
         static_cast<FirstRewardedInterstitial&>(u).failed_to_present.raise(AdError{why});
       });
       return;
@@ -201,12 +202,12 @@ class FirstBanner final : public FirstBannerView, public Unit {
   void load(const AdRequest&) override { Unit::load(); }
   void show() override {
     if (gone()) return;
-    backend.record(tag("show"));
+    backend->record(tag("show"));
     if (state == UnitState::loaded) visible = true;
   }
   void hide() override {
     if (gone()) return;
-    backend.record(tag("hide"));
+    backend->record(tag("hide"));
     visible = false;
   }
   void destroy() override { Unit::destroy("destroy"); }
@@ -261,14 +262,14 @@ class SecondView final : public SecondAdView, public Unit {
   void load() override { Unit::load(); }
   bool show(ScreenPosition p, float w) override {
     if (gone()) return false;
-    backend.record(tag("show") + " position=" + std::string(position_name(p)) +
-                   " width=" + std::to_string(static_cast<int>(w)));
+    backend->record(tag("show") + " position=" + std::string(position_name(p)) +
+                    " width=" + std::to_string(static_cast<int>(w)));
     if (state != UnitState::loaded) return false;
     position = p;
     width = w;
     const bool first_time = !visible;
     visible = true;
-    if (first_time) backend.queue(shared_from_this(), 0, [](Unit& u) { u.deliver_opened(); });
+    if (first_time) backend->queue(shared_from_this(), 0, [](Unit& u) { u.deliver_opened(); });
     return true;
   }
   void dispose() override { Unit::destroy("dispose"); }
@@ -303,6 +304,7 @@ namespace {
 template <class T>
 std::shared_ptr<T> make_unit(AdBackend& b, Network n, AdKind k, const std::string& id) {
   auto unit = std::make_shared<T>(b, n, k, id);
+  b.track(unit);
   b.record(unit->tag("create"));
   return unit;
 }
@@ -331,6 +333,7 @@ class FirstSurface final : public FirstNetworkSdk {
                                                       ScreenPosition position) override {
     const AdKind kind = size == BannerSize::banner ? AdKind::banner : AdKind::rectangle;
     auto unit = std::make_shared<detail::FirstBanner>(b_, Network::first, kind, id);
+    b_.track(unit);
     unit->position = position;
     unit->width = size == BannerSize::banner ? 320.f : 300.f;
     unit->height = size == BannerSize::banner ? 50.f : 250.f;
@@ -400,7 +403,20 @@ struct AdBackend::Surfaces {
 // ============================================================================================
 
 AdBackend::AdBackend() : surfaces_(std::make_unique<Surfaces>(*this)) {}
-AdBackend::~AdBackend() = default;
+AdBackend::~AdBackend() {
+  // Adapters may hold ads longer than the backend lives (a backend replaced mid-run).
+  for (const auto& weak : units_)
+    if (auto unit = weak.lock()) unit->backend = nullptr;
+}
+
+void AdBackend::track(const std::shared_ptr<Unit>& unit) {
+  if (units_.size() >= 64 && units_.size() % 64 == 0) {
+    units_.erase(
+        std::remove_if(units_.begin(), units_.end(), [](const auto& w) { return w.expired(); }),
+        units_.end());
+  }
+  units_.push_back(unit);
+}
 
 FirstNetworkSdk& AdBackend::first() {
   return surfaces_->first;
@@ -572,6 +588,7 @@ void AdBackend::load_third_placement(const std::string& placement) {
     const AdKind kind =
         placement.find("eward") != std::string::npos ? AdKind::rewarded : AdKind::interstitial;
     slot = std::make_shared<detail::ThirdPlacement>(*this, Network::third, kind, placement);
+    track(slot);
   }
   if (slot->state == UnitState::loading || slot->state == UnitState::loaded ||
       slot->state == UnitState::showing) {

@@ -315,6 +315,7 @@ class AdBackend {
   void start_load(const std::shared_ptr<detail::Unit>& unit);
   bool open_full_screen(const std::shared_ptr<detail::Unit>& unit);
   void add_banner(const std::shared_ptr<detail::Unit>& unit);
+  void track(const std::shared_ptr<detail::Unit>& unit);
   void initialize_third(const std::string& game_id, bool test_mode);
   bool third_initialized() const { return third_initialized_; }
   bool third_ready(const std::string& placement);
@@ -352,6 +353,7 @@ class AdBackend {
   std::optional<FullScreenAd> full_screen_;
   std::weak_ptr<detail::Unit> full_screen_unit_;
   std::vector<std::weak_ptr<detail::Unit>> banner_units_;
+  std::vector<std::weak_ptr<detail::Unit>> units_;
   std::vector<std::string> calls_;
   bool third_initialized_ = false;
   bool third_game_id_ok_ = false;
@@ -389,6 +391,9 @@ struct SandboxSettingsResult {
 };
 SandboxSettingsResult parse_sandbox_settings(std::string_view text);
 SandboxSettingsResult load_sandbox_settings_file(const std::string& path);
+// The value of `--ad-sandbox`: "@PATH" reads the settings from a file, anything else is the
+// text form itself.
+SandboxSettingsResult sandbox_settings_from_option(std::string_view value);
 
 // The desktop program's networks. Fill is drawn from the game's seeded random source when a
 // load starts, so a run with the same seed and the same inputs fills the same ads. Unit

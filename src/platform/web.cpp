@@ -6,6 +6,7 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/run_state.h"
 
@@ -24,11 +25,36 @@ void global_init_once() {
   std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool has_web_scheme(const std::string& url) {
-  std::string head = url.substr(0, 8);
+std::string lowered_head(const std::string& text, std::size_t n) {
+  std::string head = text.substr(0, n);
   std::transform(head.begin(), head.end(), head.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return head;
+}
+
+bool has_web_scheme(const std::string& url) {
+  const std::string head = lowered_head(url, 8);
   return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+
+// The file a local address names: "/abs/path" or "file:///abs/path"; empty if none.
+std::string local_path_of(const std::string& url) {
+  if (!url.empty() && url[0] == '/') return url;
+  if (lowered_head(url, 7) == "file://" && url.size() > 7 && url[7] == '/') return url.substr(7);
+  return {};
+}
+
+bool inside_asset_folder(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto target = std::filesystem::weakly_canonical(file, ec);
+  if (ec) return false;
+  for (const auto& dir : asset_search_dirs()) {
+    const auto base = std::filesystem::weakly_canonical(dir, ec);
+    if (ec) continue;
+    const auto rel = target.lexically_relative(base);
+    if (!rel.empty() && *rel.begin() != ".." && !rel.is_absolute()) return true;
+  }
+  return false;
 }
 
 long milliseconds(double seconds) {
@@ -79,6 +105,11 @@ std::shared_ptr<WebRequest> WebClient::start(const std::string& url, WebKind kin
   request->url_ = url;
   request->kind_ = kind;
   request->limit_ = kind == WebKind::text ? settings_.max_text_bytes : settings_.max_picture_bytes;
+  if (std::string local = local_path_of(url); !local.empty()) {
+    request->local_path_ = std::move(local);
+    local_.push_back(request);
+    return request;
+  }
   if (!has_web_scheme(url)) {
     request->done_ = true;
     request->error_ = "only http and https addresses can be requested: " + url;
@@ -112,6 +143,7 @@ std::shared_ptr<WebRequest> WebClient::start(const std::string& url, WebKind kin
 }
 
 void WebClient::poll() {
+  for (auto& request : std::exchange(local_, {})) finish_local(*request);
   auto* multi = static_cast<CURLM*>(multi_);
   int running = 0;
   curl_multi_perform(multi, &running);
@@ -151,6 +183,34 @@ void WebClient::finish(Transfer& transfer, int curl_code) {
   request.done_ = true;
 }
 
+void WebClient::finish_local(WebRequest& request) {
+  request.done_ = true;
+  if (!inside_asset_folder(request.local_path_)) {
+    request.error_ =
+        "only files in the streaming-assets folder can be requested: " + request.local_path_;
+    log_warning("web: refused " + request.local_path_ + " (outside the streaming-assets folder)");
+    return;
+  }
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(request.local_path_, ec);
+  if (!ec && size > request.limit_) {
+    request.error_ = "answer is larger than " + size_text(request.limit_);
+    return;
+  }
+  const BytesResult read = read_bytes(request.local_path_);
+  if (!read) {
+    request.status_ = 404;
+    request.error_ = read.error;
+    return;
+  }
+  if (read.value.size() > request.limit_) {
+    request.error_ = "answer is larger than " + size_text(request.limit_);
+    return;
+  }
+  request.status_ = 200;
+  request.body_.assign(read.value.begin(), read.value.end());
+}
+
 void WebClient::remove(std::size_t index) {
   Transfer& transfer = *transfers_[index];
   curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
@@ -159,6 +219,10 @@ void WebClient::remove(std::size_t index) {
 }
 
 void WebClient::cancel_all() {
+  for (auto& request : std::exchange(local_, {})) {
+    request->done_ = true;
+    request->error_ = "cancelled";
+  }
   while (!transfers_.empty()) {
     WebRequest& request = *transfers_.back()->request;
     request.done_ = true;

@@ -11,6 +11,10 @@
 // size (1 MiB for text, 8 MiB for pictures): a larger answer fails, stopping as soon as its
 // Content-Length or the bytes received so far pass the cap.
 //
+// The packaged configuration is reached through this facility too (as on Android): an
+// absolute path or a file:// address inside a streaming-assets folder is read from disk and
+// completes on the next poll; any other local path is refused.
+//
 // Not thread-safe: start, poll and read on the main thread only.
 #include <cstddef>
 #include <memory>
@@ -58,6 +62,7 @@ class WebRequest {
   std::string body_;
   std::size_t limit_ = 0;
   bool over_limit_ = false;
+  std::string local_path_;  // set for streaming-asset reads
 };
 
 class WebClient {
@@ -90,11 +95,13 @@ class WebClient {
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user);
   std::shared_ptr<WebRequest> start(const std::string& url, WebKind kind);
   void finish(Transfer& transfer, int curl_code);
+  void finish_local(WebRequest& request);
   void remove(std::size_t index);
 
   WebSettings settings_;
   void* multi_ = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers_;
+  std::vector<std::shared_ptr<WebRequest>> local_;
 };
 
 // The client the game shares; its pending requests are cancelled by reset_run_state().

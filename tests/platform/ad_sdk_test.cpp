@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "common/engine_fixture.h"
 #include "platform/random.h"
 #include "platform/run_state.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -160,6 +163,24 @@ TEST_F(AdSdkTest, DestroyedAdsHearNothingMore) {
   EXPECT_FALSE(fake.full_screen().has_value());
 }
 
+TEST_F(AdSdkTest, AdsOutlivingTheirBackendDoNothing) {
+  std::shared_ptr<ads::FirstInterstitialAd> ad;
+  std::shared_ptr<ads::SecondAdView> view;
+  {
+    ads::AdFake fake;
+    ad = fake.first().create_interstitial(kUnit1);
+    view = fake.second().create_ad_view("123_456", ads::SecondAdSize::banner_height_50);
+    ad->load();
+  }
+  ad->load();
+  ad->show();
+  EXPECT_FALSE(ad->is_loaded());
+  view->register_owner("panel");
+  EXPECT_FALSE(view->show(ads::ScreenPosition::bottom, 320));
+  ad->destroy();
+  view->dispose();
+}
+
 TEST_F(AdSdkTest, SandboxAppliesLatencyFillAndUnitIdForms) {
   const auto parsed =
       ads::parse_sandbox_settings("admob.interstitial=0, latency=1.5\nfb.latency=0.5 # quick");
@@ -284,6 +305,18 @@ TEST_F(AdSdkTest, SandboxSettingsRejectMalformedEntries) {
     EXPECT_FALSE(r.ok) << bad;
     EXPECT_NE(r.error.find(bad), std::string::npos) << r.error;
   }
+}
+
+TEST_F(AdSdkTest, SandboxSettingsComeFromAFileWithComments) {
+  hs_test::TempDir dir;
+  std::ofstream(dir / "ads.txt")
+      << "# slow second network\nfb.latency=4\n\nadmob.rewarded=0.1  # rare\n";
+  const auto from_file = ads::sandbox_settings_from_option("@" + (dir / "ads.txt").string());
+  ASSERT_TRUE(from_file.ok) << from_file.error;
+  EXPECT_DOUBLE_EQ(from_file.settings.load_latency(ads::Network::second), 4.0);
+  EXPECT_DOUBLE_EQ(from_file.settings.fill_rate(ads::Network::first, ads::AdKind::rewarded), 0.1);
+  EXPECT_FALSE(ads::sandbox_settings_from_option("@" + (dir / "none.txt").string()).ok);
+  EXPECT_TRUE(ads::sandbox_settings_from_option("fb=0").ok);
 }
 
 // The engine polls the installed backend on its real clock, once per frame.

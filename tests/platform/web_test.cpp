@@ -7,7 +7,9 @@
 
 #include "common/engine_fixture.h"
 #include "fixtures/local_http_server.h"
+#include "platform/files.h"
 #include "platform/run_state.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -141,11 +143,43 @@ TEST_F(WebTest, RedirectsAreFollowedFiveTimesAtMostAndOnlyToHttp) {
 
 TEST_F(WebTest, OtherSchemesAreRefusedAtOnce) {
   hs::WebClient client;
-  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://x", "", "/tmp/x"}) {
+  for (const char* url : {"ftp://127.0.0.1/x", "gopher://x", "", "relative/x", "jar:file:///x"}) {
     auto req = client.get_text(url);
     EXPECT_TRUE(req->done()) << url;
     EXPECT_FALSE(req->ok()) << url;
     EXPECT_FALSE(req->error().empty()) << url;
+  }
+  EXPECT_EQ(client.pending(), 0u);
+}
+
+// The packaged configuration is read through requests as on the phone; nothing outside the
+// streaming-assets folder can be reached that way.
+TEST_F(WebTest, StreamingAssetFilesAreReadOnTheNextPoll) {
+  hs_test::TempDir assets;
+  hs_test::TempDir elsewhere;
+  hs::set_streaming_assets_dir(assets.path());
+  ASSERT_TRUE(hs::write_atomic(assets / "Data.xml", std::string_view("ENVELOPE")));
+  ASSERT_TRUE(hs::write_atomic(elsewhere / "secret.txt", std::string_view("secret")));
+  hs::WebClient client;
+  auto plain = client.get_text((assets / "Data.xml").string());
+  auto file_url = client.get_text("file://" + (assets / "Data.xml").string());
+  auto missing = client.get_text((assets / "Nope.xml").string());
+  auto outside = client.get_text((elsewhere / "secret.txt").string());
+  auto climbing =
+      client.get_text((assets / ".." / elsewhere.path().filename() / "secret.txt").string());
+  auto system = client.get_text("file:///etc/passwd");
+  EXPECT_FALSE(plain->done());
+  client.poll();
+  hs::set_streaming_assets_dir({});
+  EXPECT_TRUE(plain->ok()) << plain->error();
+  EXPECT_EQ(plain->text(), "ENVELOPE");
+  EXPECT_EQ(file_url->text(), "ENVELOPE");
+  EXPECT_FALSE(missing->ok());
+  EXPECT_EQ(missing->status(), 404);
+  for (const auto& r : {outside, climbing, system}) {
+    EXPECT_TRUE(r->done());
+    EXPECT_FALSE(r->ok()) << r->url();
+    EXPECT_TRUE(r->text().empty()) << r->url();
   }
   EXPECT_EQ(client.pending(), 0u);
 }
