@@ -42,6 +42,9 @@ class Camera : public Component {
   CameraClear clear_flags = CameraClear::skybox;
   Color background = Color(0.19f, 0.30f, 0.47f, 1);
   std::uint32_t culling_mask = 0xFFFFFFFFu;  // one bit per object layer
+  // Draw this camera's meshes as lines (the model viewer's wireframe mode); other cameras
+  // are not affected.
+  bool wireframe = false;
 
   bool renders_layer(int layer) const {
     return layer >= 0 && layer < 32 && (culling_mask >> layer & 1u) != 0;

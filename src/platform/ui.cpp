@@ -427,7 +427,7 @@ void UiSystem::on_input(Engine& engine) {
   }
   if (pressed_ && in.get_mouse_button(0)) drag(in.pointer_position());
   set_hover(selectable_at(in.pointer_position()));
-  pointer_on_ui_ = pressed_ || hit_at(in.pointer_position()) != nullptr;
+  pointer_on_ui_ = pressed_ || hovered_;
   overlay_.take_pointer(in);
 }
 

@@ -295,8 +295,9 @@ class UiSystem final : public EngineSystem {
   // Everything the canvases show, bottom first.
   std::vector<UiDrawItem> draw_list() const;
 
-  // The pointer is over something the UI takes hits on, or a press that began on a control
-  // is still held: game input (fire, look) leaves such a press to the UI.
+  // The pointer is over a control that takes presses, or a press that began on one is still
+  // held: game input (fire, look) leaves such a press to the UI. Panels and pictures do not
+  // count, so a full-screen HUD backdrop never stops the rifle.
   bool pointer_on_ui() const { return pointer_on_ui_; }
 
   void on_input(Engine& engine) override;

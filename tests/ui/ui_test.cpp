@@ -181,6 +181,14 @@ TEST_F(UiTest, ButtonStateAndDrawListFollowThePointer) {
   input().push_pointer({2, 2}, false);
   step();
   EXPECT_FALSE(ui::pointer_on_ui());
+
+  // A backdrop covering the screen is not a control.
+  SceneObject& backdrop = engine->create_object("Backdrop", &root);
+  backdrop.add<UIRect>().stretch();
+  backdrop.add<Image>().color = Color::clear();
+  input().push_pointer_move(ui::screen_rect(b).center());
+  step();
+  EXPECT_FALSE(ui::pointer_on_ui());
 }
 
 TEST_F(UiTest, SliderEventFiresOnlyWhenTheValueChanges) {
