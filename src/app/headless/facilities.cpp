@@ -1,8 +1,16 @@
 #include "app/headless/game_setup.h"
+#include "platform/ad_sdk.h"
+#include "platform/analytics.h"
+#include "platform/web.h"
 
 namespace hs::app {
 
 // Each facility registers itself here in the order its frame work should run.
-void install_facilities(Engine&, const Options&) {}
+void install_facilities(Engine& engine, const Options&) {
+  // Web answers, ad network events and analytics checks are delivered in the poll step.
+  ensure_web_system(engine);
+  ads::ensure_ad_system(engine);
+  analytics::ensure_analytics_system(engine);
+}
 
 }  // namespace hs::app

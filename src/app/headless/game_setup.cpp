@@ -1,8 +1,11 @@
 #include "app/headless/game_setup.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include "core/GlobalScripts.h"
+#include "platform/ad_sdk.h"
+#include "platform/device.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -20,6 +23,25 @@ std::string prepare_run(Options& options) {
   random::seed(options.seed);
   log_info("seed: " + std::to_string(options.seed));
   if (!options.data_dir.empty()) set_data_dir(options.data_dir);
+  return prepare_device(options);
+}
+
+std::string prepare_device(const Options& options) {
+  if (!options.platform.empty() && !set_platform_kind_from_option(options.platform)) {
+    return "--platform: desktop or android, not " + options.platform;
+  }
+  android::set_installed_packages(options.installed_packages);
+  if (!options.ad_sandbox.empty()) {
+    const ads::SandboxSettingsResult sandbox =
+        ads::sandbox_settings_from_option(options.ad_sandbox);
+    if (!sandbox.ok) return "--ad-sandbox: " + sandbox.error;
+    ads::install_backend(std::make_shared<ads::AdSandbox>(sandbox.settings));
+  }
+  // Only a played window opens links in the desktop's browser; headless runs and tests
+  // record them.
+  const bool interactive =
+      !options.headless && has_display() && std::getenv("HUNTSCOPE_TEST") == nullptr;
+  set_uri_launcher(interactive ? xdg_open_launcher() : nullptr);
   return {};
 }
 

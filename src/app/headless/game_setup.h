@@ -10,6 +10,9 @@ namespace hs::app {
 
 // Prepares the process for a run; returns an error text when the options cannot be used.
 std::string prepare_run(Options& options);
+// The device part of it: platform kind, installed packages, sandbox ad networks, and whether
+// links open in the desktop's browser.
+std::string prepare_device(const Options& options);
 // Creates the engine with every facility the game needs and the game's build list.
 std::unique_ptr<Engine> create_game_engine(const Options& options);
 // Registers the engine's facilities (physics, navigation, UI, input, audio, web, ads ...).
