@@ -102,8 +102,9 @@ float angle_between(Quat a, Quat b) {
   return 2.0f * std::acos(d) * kRad2Deg;
 }
 
-Quat slerp(Quat a, Quat b, float t) {
-  t = clamp01(t);
+Quat slerp(Quat a, Quat b, float t) { return slerp_unclamped(a, b, clamp01(t)); }
+
+Quat slerp_unclamped(Quat a, Quat b, float t) {
   float d = dot(a, b);
   if (d < 0) {
     b = {-b.x, -b.y, -b.z, -b.w};
@@ -114,7 +115,7 @@ Quat slerp(Quat a, Quat b, float t) {
            a.w + (b.w - a.w) * t};
     return r.normalized();
   }
-  float theta = std::acos(d);
+  float theta = std::acos(std::min(d, 1.0f));
   float s = std::sin(theta);
   float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
   return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}

@@ -86,6 +86,8 @@ float dot(Quat a, Quat b);
 // Angle in degrees between two rotations.
 float angle_between(Quat a, Quat b);
 Quat slerp(Quat a, Quat b, float t);
+// Follows the arc past both ends for t outside 0..1 (overshooting easing curves).
+Quat slerp_unclamped(Quat a, Quat b, float t);
 Quat rotate_towards(Quat from, Quat to, float max_degrees);
 
 // Column-major 4x4 matrix, as OpenGL expects.
