@@ -122,9 +122,22 @@ class ClipPlayer {
   float curve(std::string_view name, float fallback) const;
 
  private:
+  struct Blend {
+    Transform* part = nullptr;
+    float pos_weight = 0, rot_weight = 0;
+    Vec3 position;
+    Quat rotation;
+  };
+  struct CurveSum {
+    const std::string* name = nullptr;
+    float sum = 0, weight = 0;
+  };
   static void start(AnimationState& s);
   Transform* part(SceneObject& root, const std::string& path);
+  void blend_state(SceneObject& root, const AnimationState& s);
   std::vector<std::unique_ptr<AnimationState>> states_;
+  std::vector<Blend> blends_;     // scratch space of apply(), kept to spare allocations
+  std::vector<CurveSum> curve_sums_;
   std::unordered_map<std::string, Ref<SceneObject>> parts_;
   // Curves keep the value last written, as a property keeps what an animation set it to.
   std::unordered_map<std::string, float> curve_values_;

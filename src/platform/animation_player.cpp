@@ -120,56 +120,53 @@ Transform* ClipPlayer::part(SceneObject& root, const std::string& path) {
   return &o->transform();
 }
 
-void ClipPlayer::apply(SceneObject& root) {
-  struct Blend {
-    Transform* part = nullptr;
-    float pos_weight = 0, rot_weight = 0;
-    Vec3 position;
-    Quat rotation;
-  };
-  std::vector<Blend> blends;
-  std::vector<std::pair<const std::string*, std::pair<float, float>>> curves;  // sum, weight
-  for (auto& sp : states_) {
-    const AnimationState& s = *sp;
-    if (s.weight_ <= 0.0f || !s.clip_) continue;
-    const float t = s.sample_time();
-    for (const PartTrack& track : s.clip_->parts) {
-      Transform* tr = part(root, track.part);
-      if (!tr || track.keys.empty()) continue;
-      auto it = std::find_if(blends.begin(), blends.end(), [&](auto& b) { return b.part == tr; });
-      if (it == blends.end()) {
-        blends.emplace_back();
-        blends.back().part = tr;
-        it = blends.end() - 1;
-      }
-      const PartKey k = track.sample(t);
-      if (track.moves) {
-        it->position += k.position * s.weight_;
-        it->pos_weight += s.weight_;
-      }
-      if (track.turns) {
-        // Running blend: each state pulls the sum toward its pose by its share so far.
-        const float total = it->rot_weight + s.weight_;
-        it->rotation = it->rot_weight <= 0 ? k.rotation
-                                           : slerp(it->rotation, k.rotation, s.weight_ / total);
-        it->rot_weight = total;
-      }
+// Adds one state's pose and curve values, weighted, to the frame's blend.
+void ClipPlayer::blend_state(SceneObject& root, const AnimationState& s) {
+  const float t = s.sample_time();
+  const float w = s.weight_;
+  for (const PartTrack& track : s.clip_->parts) {
+    Transform* tr = part(root, track.part);
+    if (!tr || track.keys.empty()) continue;
+    auto it = std::find_if(blends_.begin(), blends_.end(), [&](auto& b) { return b.part == tr; });
+    if (it == blends_.end()) {
+      blends_.emplace_back();
+      blends_.back().part = tr;
+      it = blends_.end() - 1;
     }
-    for (const FloatCurve& c : s.clip_->curves) {
-      auto it = std::find_if(curves.begin(), curves.end(), [&](auto& e) { return *e.first == c.name; });
-      if (it == curves.end()) {
-        curves.emplace_back(&c.name, std::pair<float, float>{0.0f, 0.0f});
-        it = curves.end() - 1;
-      }
-      it->second.first += c.sample(t) * s.weight_;
-      it->second.second += s.weight_;
+    const PartKey k = track.sample(t);
+    if (track.moves) {
+      it->position += k.position * w;
+      it->pos_weight += w;
+    }
+    if (track.turns) {
+      // Running blend: each state pulls the sum toward its pose by its share so far.
+      const float total = it->rot_weight + w;
+      it->rotation = it->rot_weight <= 0 ? k.rotation : slerp(it->rotation, k.rotation, w / total);
+      it->rot_weight = total;
     }
   }
-  for (const Blend& b : blends) {
+  for (const FloatCurve& c : s.clip_->curves) {
+    auto it = std::find_if(curve_sums_.begin(), curve_sums_.end(),
+                           [&](auto& e) { return *e.name == c.name; });
+    if (it == curve_sums_.end()) {
+      curve_sums_.push_back({&c.name, 0.0f, 0.0f});
+      it = curve_sums_.end() - 1;
+    }
+    it->sum += c.sample(t) * w;
+    it->weight += w;
+  }
+}
+
+void ClipPlayer::apply(SceneObject& root) {
+  blends_.clear();
+  curve_sums_.clear();
+  for (auto& sp : states_)
+    if (sp->weight_ > 0.0f && sp->clip_) blend_state(root, *sp);
+  for (const Blend& b : blends_) {
     if (b.pos_weight > 0) b.part->set_local_position(b.position / b.pos_weight);
     if (b.rot_weight > 0) b.part->set_local_rotation(b.rotation);
   }
-  for (auto& [name, acc] : curves) curve_values_[*name] = acc.first / acc.second;
+  for (const CurveSum& c : curve_sums_) curve_values_[*c.name] = c.sum / c.weight;
   // A state that ended this step has written its last pose; it no longer contributes.
   for (auto& sp : states_)
     if (!sp->playing_) sp->weight_ = sp->weight_goal_ = 0.0f;

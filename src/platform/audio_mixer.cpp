@@ -63,15 +63,18 @@ void AudioMixer::render(Cursor& c, float* out, int frames, int channels, int sam
     const float f = static_cast<float>(c.frame - a);
     const float ramp = static_cast<float>(i + 1) / static_cast<float>(frames);
     const float g = lerp(gain_from, gain_to, ramp) * lerp(master_from, master_to, ramp);
-    for (int ch = 0; ch < channels; ++ch) {
-      float sample;
-      if (cc == 2 && channels == 1) {
-        sample = 0.5f * (lerp(data[a * 2], data[b * 2], f) + lerp(data[a * 2 + 1], data[b * 2 + 1], f));
-      } else {
+    float* frame_out = out + static_cast<size_t>(i) * channels;
+    if (cc == 1) {  // most clips: one interpolation feeds every output channel
+      const float sample = lerp(data[a], data[b], f) * g;
+      for (int ch = 0; ch < channels; ++ch) frame_out[ch] += sample;
+    } else if (channels == 1) {
+      frame_out[0] += 0.5f * g * (lerp(data[a * cc], data[b * cc], f) +
+                                  lerp(data[a * cc + 1], data[b * cc + 1], f));
+    } else {
+      for (int ch = 0; ch < channels; ++ch) {
         const int sc = std::min(ch, cc - 1);
-        sample = lerp(data[a * cc + sc], data[b * cc + sc], f);
+        frame_out[ch] += lerp(data[a * cc + sc], data[b * cc + sc], f) * g;
       }
-      out[i * channels + ch] += sample * g;
     }
     c.frame += step;
   }

@@ -18,8 +18,12 @@ TweenSystem* current_system() {
 
 // Starting ---------------------------------------------------------------------------------
 TweenId TweenSystem::start(SceneObject& object, TweenKind kind, Vec3 goal, TweenArgs args) {
-  for (auto& t : tweens_)
-    if (!t.done && t.kind == kind && t.object.handle() == object.handle()) t.done = true;
+  const std::uint64_t key = slot(object.handle(), kind);
+  if (auto it = running_.find(key); it != running_.end()) {
+    Tween& old = tweens_[it->second];
+    if (old.object.handle() == object.handle() && old.kind == kind) old.done = true;
+  }
+  running_[key] = tweens_.size();
   Tween t;
   t.id = TweenId{next_id_++};
   t.object = Ref<SceneObject>(object);
@@ -114,6 +118,13 @@ void TweenSystem::on_after_frame(Engine& engine) {
     }
   }
   std::erase_if(tweens_, [](const Tween& t) { return t.done; });
+  reindex();
+}
+
+void TweenSystem::reindex() {
+  running_.clear();
+  for (size_t i = 0; i < tweens_.size(); ++i)
+    if (!tweens_[i].done) running_[slot(tweens_[i].object.handle(), tweens_[i].kind)] = i;
 }
 
 void TweenSystem::on_object_destroyed(Engine&, SceneObject& object) { cancel_object(object.handle()); }

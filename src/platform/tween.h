@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine.h"
@@ -127,7 +128,15 @@ class TweenSystem final : public EngineSystem {
   // Advances one tween; returns its completion call when it just finished.
   NamedCall advance(Tween& t, const Time& time);
 
+  static std::uint64_t slot(Handle object, TweenKind kind) {
+    return (static_cast<std::uint64_t>(object.index) << 2) | static_cast<std::uint64_t>(kind);
+  }
+  void reindex();
+
   std::vector<Tween> tweens_;
+  // Where the running tween of each object and kind sits in tweens_, so starting a tween
+  // (often once a frame per object) finds the one it replaces without a scan.
+  std::unordered_map<std::uint64_t, size_t> running_;
   std::uint64_t next_id_ = 1;
 };
 
