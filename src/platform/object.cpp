@@ -33,11 +33,20 @@ Vec3 Transform::lossy_scale() const {
 void Transform::set_position(Vec3 world) {
   local_position_ =
       parent_ ? parent_->transform().local_to_world().inverse().transform_point(world) : world;
+  touch();
 }
 
 void Transform::set_rotation(Quat world) {
   local_rotation_ =
       parent_ ? (parent_->transform().rotation().inverse() * world).normalized() : world.normalized();
+  touch();
+}
+
+std::uint64_t Transform::world_change_stamp() const {
+  std::uint64_t newest = change_stamp_;
+  for (const SceneObject* p = parent_; p; p = p->transform().parent_)
+    newest = std::max(newest, p->transform().change_stamp_);
+  return newest;
 }
 
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
@@ -106,6 +115,7 @@ void Transform::set_parent(Transform* new_parent, bool keep_world) {
     engine.unregister_root(owner_);
   }
   parent_ = np;
+  touch();
   if (np) {
     np->transform().children_.push_back(&owner_);
     owner_.walk_mut([np](SceneObject& o) { o.scene_ = np->scene_; });

@@ -36,9 +36,9 @@ class Transform {
   Vec3 local_position() const { return local_position_; }
   Quat local_rotation() const { return local_rotation_; }
   Vec3 local_scale() const { return local_scale_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
-  void set_local_rotation(Quat r) { local_rotation_ = r.normalized(); }
-  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  void set_local_position(Vec3 p) { local_position_ = p; touch(); }
+  void set_local_rotation(Quat r) { local_rotation_ = r.normalized(); touch(); }
+  void set_local_scale(Vec3 s) { local_scale_ = s; touch(); }
   Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
   void set_local_euler_angles(Vec3 deg) { set_local_rotation(Quat::euler(deg)); }
 
@@ -75,9 +75,20 @@ class Transform {
   bool is_child_of(const Transform& other) const;
   int sibling_index() const;
 
+  // Change stamps let facilities that mirror world poses (physics, navigation) skip what
+  // did not move. Every change to a local pose or a parent takes a new, larger stamp from
+  // one counter; the world stamp is the newest stamp on the way up to the root, and
+  // `change_epoch()` is the newest stamp of all, so "nothing moved" is one comparison.
+  std::uint64_t change_stamp() const { return change_stamp_; }
+  std::uint64_t world_change_stamp() const;
+  static std::uint64_t change_epoch() { return epoch_; }
+
  private:
   friend class SceneObject;
   friend class Engine;
+  void touch() { change_stamp_ = ++epoch_; }
+  static inline std::uint64_t epoch_ = 0;
+  std::uint64_t change_stamp_ = 0;
   SceneObject& owner_;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
