@@ -1,0 +1,313 @@
+// Rigid bodies: the component, and its Bullet body, a compound of the colliders it carries.
+//
+// Sections: the component · bodies in and out of the world · shape and settings · sync and
+//           write-back
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics_world.h"
+
+namespace hs {
+using namespace physics_detail;
+
+namespace {
+// Engines usually express drag as "lose this fraction of velocity per second"; Bullet's
+// damping is the fraction lost per second as a power of the step, so convert once.
+float bullet_damping(float drag) { return clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); }
+
+btRigidBody* live_body(const std::unique_ptr<BodyState>& st) {
+  return st && st->in_world ? st->body.get() : nullptr;
+}
+}  // namespace
+
+// The component -------------------------------------------------------------------------------
+Rigidbody::Rigidbody(float mass) : mass_(std::max(mass, 1e-6f)) {}
+
+Rigidbody::~Rigidbody() {
+  if (state_)
+    if (auto* w = engine().system<PhysicsWorld>()) w->remove(*this);
+}
+
+void Rigidbody::on_enable() { physics::install(engine()).add(*this); }
+
+void Rigidbody::on_disable() {
+  if (auto* w = engine().system<PhysicsWorld>()) w->remove(*this);
+}
+
+void Rigidbody::set_mass(float mass) {
+  mass_ = std::max(mass, 1e-6f);
+  if (state_) physics::install(engine()).refresh_body_settings(*this);
+}
+
+void Rigidbody::set_drag(float drag) {
+  drag_ = std::max(drag, 0.0f);
+  if (state_) physics::install(engine()).refresh_body_settings(*this);
+}
+
+void Rigidbody::set_angular_drag(float drag) {
+  angular_drag_ = std::max(drag, 0.0f);
+  if (state_) physics::install(engine()).refresh_body_settings(*this);
+}
+
+void Rigidbody::set_use_gravity(bool use) {
+  use_gravity_ = use;
+  if (state_) physics::install(engine()).refresh_body_settings(*this);
+}
+
+void Rigidbody::set_kinematic(bool kinematic) {
+  if (kinematic_ == kinematic) return;
+  kinematic_ = kinematic;
+  if (state_) physics::install(engine()).rebuild_body_shape(*this);
+}
+
+Vec3 Rigidbody::velocity() const {
+  btRigidBody* b = live_body(state_);
+  return b ? to_hs(b->getLinearVelocity()) : velocity_;
+}
+
+void Rigidbody::set_velocity(Vec3 v) {
+  velocity_ = v;
+  if (btRigidBody* b = live_body(state_); b && !kinematic_) {
+    b->setLinearVelocity(to_bt(v));
+    b->activate(true);
+  }
+}
+
+Vec3 Rigidbody::angular_velocity() const {
+  btRigidBody* b = live_body(state_);
+  return b ? to_hs(b->getAngularVelocity()) : angular_velocity_;
+}
+
+void Rigidbody::set_angular_velocity(Vec3 w) {
+  angular_velocity_ = w;
+  if (btRigidBody* b = live_body(state_); b && !kinematic_) {
+    b->setAngularVelocity(to_bt(w));
+    b->activate(true);
+  }
+}
+
+// Forces act on bodies in the world that the simulation moves; a kinematic body or one
+// whose object is inactive ignores them, as engines do.
+void Rigidbody::add_force(Vec3 force, ForceMode mode) {
+  btRigidBody* b = live_body(state_);
+  if (!b || kinematic_) return;
+  const btVector3 f = to_bt(force);
+  switch (mode) {
+    case ForceMode::force: b->applyCentralForce(f); break;
+    case ForceMode::acceleration: b->applyCentralForce(f * mass_); break;
+    case ForceMode::impulse: b->applyCentralImpulse(f); break;
+    case ForceMode::velocity_change: b->setLinearVelocity(b->getLinearVelocity() + f); break;
+  }
+  b->activate(true);
+}
+
+void Rigidbody::add_torque(Vec3 torque, ForceMode mode) {
+  btRigidBody* b = live_body(state_);
+  if (!b || kinematic_) return;
+  const btVector3 t = to_bt(torque);
+  const btMatrix3x3 inertia = b->getInvInertiaTensorWorld().inverse();
+  switch (mode) {
+    case ForceMode::force: b->applyTorque(t); break;
+    case ForceMode::acceleration: b->applyTorque(inertia * t); break;
+    case ForceMode::impulse: b->applyTorqueImpulse(t); break;
+    case ForceMode::velocity_change: b->setAngularVelocity(b->getAngularVelocity() + t); break;
+  }
+  b->activate(true);
+}
+
+bool Rigidbody::is_sleeping() const {
+  btRigidBody* b = live_body(state_);
+  return b && b->getActivationState() == ISLAND_SLEEPING;
+}
+
+// Bodies in and out of the world ------------------------------------------------------------
+void PhysicsWorld::add(Rigidbody& b) {
+  if (b.state_) return;
+  b.state_ = std::make_unique<BodyState>();
+  b.state_->index = bodies_.size();
+  bodies_.push_back(&b);
+  // The colliders below become its parts at once, so the body is whole from the start.
+  mark_subtree_roles_dirty(b.object());
+  b.object().walk_mut([this](SceneObject& o) {
+    for (Collider* c : o.get_components<Collider>())
+      if (c->state_ && c->state_->role_dirty) {
+        c->state_->role_dirty = false;
+        extract(*c);
+        insert(*c);
+      }
+  });
+  rebuild_body_shape(b);
+}
+
+void PhysicsWorld::remove(Rigidbody& b) {
+  if (!b.state_) return;
+  BodyState& st = *b.state_;
+  if (st.in_world) {
+    b.velocity_ = to_hs(st.body->getLinearVelocity());
+    b.angular_velocity_ = to_hs(st.body->getAngularVelocity());
+    world_->removeRigidBody(st.body.get());
+  }
+  // Its parts become free colliders again at the next sync.
+  for (Collider* c : colliders_)
+    if (c->state_->owner == &b) {
+      c->state_->owner = nullptr;
+      c->state_->role_dirty = true;
+    }
+  const size_t i = st.index;
+  bodies_[i] = bodies_.back();
+  bodies_[i]->state_->index = i;
+  bodies_.pop_back();
+  b.state_.reset();
+  dirty_ = true;
+}
+
+// Shape and settings ----------------------------------------------------------------------------
+namespace {
+// A dynamic body cannot collide as a triangle mesh; its box stands in.
+std::unique_ptr<btCollisionShape> box_stand_in(const btCollisionShape& shape, const btTransform& local,
+                                               btTransform& placed) {
+  btVector3 lo, hi;
+  shape.getAabb(local, lo, hi);
+  placed = btTransform(btQuaternion::getIdentity(), (lo + hi) * 0.5f);
+  return std::make_unique<btBoxShape>((hi - lo) * 0.5f);
+}
+
+// Moves the children so the body's origin is their volume-weighted centre; returns it.
+btVector3 centre_children(btCompoundShape& compound) {
+  btVector3 centre(0, 0, 0);
+  btScalar total = 0;
+  for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+    btVector3 lo, hi;
+    compound.getChildShape(i)->getAabb(compound.getChildTransform(i), lo, hi);
+    const btVector3 e = hi - lo;
+    const btScalar volume = std::max(e.x() * e.y() * e.z(), btScalar(1e-9));
+    centre += (lo + hi) * 0.5f * volume;
+    total += volume;
+  }
+  centre /= total;
+  for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+    btTransform t = compound.getChildTransform(i);
+    t.setOrigin(t.getOrigin() - centre);
+    compound.updateChildTransform(i, t, false);
+  }
+  compound.recalculateLocalAabb();
+  return centre;
+}
+
+btTransform object_frame(const Transform& t) {
+  return btTransform(to_bt(t.rotation()), to_bt(t.position()));
+}
+}  // namespace
+
+void PhysicsWorld::rebuild_body_shape(Rigidbody& b) {
+  BodyState& st = *b.state_;
+  if (st.in_world) world_->removeRigidBody(st.body.get());
+  st.in_world = false;
+  const bool dynamic = !b.kinematic_;
+  const btTransform frame = object_frame(b.transform());
+  const btTransform inverse = frame.inverse();
+  auto compound = std::make_unique<btCompoundShape>(false);
+  std::vector<std::unique_ptr<btCollisionShape>> own;
+  for (Collider* c : colliders_) {
+    if (c->state_->owner != &b) continue;
+    btTransform local = inverse * pose_of(*c);
+    btCollisionShape* shape = c->state_->shape.get();
+    if (dynamic && shape->isConcave()) {
+      own.push_back(box_stand_in(*shape, local, local));
+      shape = own.back().get();
+    }
+    compound->addChildShape(local, shape);
+  }
+  if (compound->getNumChildShapes() == 0) {
+    own.push_back(std::make_unique<btSphereShape>(0.05f));
+    compound->addChildShape(btTransform::getIdentity(), own.back().get());
+  }
+  st.centre_offset = centre_children(*compound);
+  const btTransform pose = frame * btTransform(btQuaternion::getIdentity(), st.centre_offset);
+  if (!st.body) {
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get());
+    st.body = std::make_unique<btRigidBody>(info);
+    st.body->setLinearVelocity(to_bt(b.velocity_));
+    st.body->setAngularVelocity(to_bt(b.angular_velocity_));
+  } else {
+    st.body->setCollisionShape(compound.get());
+  }
+  st.shape = std::move(compound);
+  st.own_shapes = std::move(own);
+  st.body->setWorldTransform(pose);
+  st.body->setInterpolationWorldTransform(pose);
+  if (!dynamic) {
+    st.body->setLinearVelocity(btVector3(0, 0, 0));
+    st.body->setAngularVelocity(btVector3(0, 0, 0));
+  }
+  refresh_body_settings(b);
+  const Role role = dynamic ? Role::body_dynamic : Role::body_kinematic;
+  world_->addRigidBody(st.body.get(), group_of(role), mask_of(role));
+  st.in_world = true;
+  refresh_body_settings(b);  // adding a body resets its gravity to the world's
+  st.body->forceActivationState(dynamic ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+  st.body->activate(true);
+  st.shape_dirty = false;
+  st.written_stamp = b.transform().world_change_stamp();
+}
+
+void PhysicsWorld::refresh_body_settings(Rigidbody& b) {
+  if (!b.state_ || !b.state_->body) return;
+  btRigidBody& body = *b.state_->body;
+  const bool dynamic = !b.kinematic_;
+  btVector3 inertia(0, 0, 0);
+  if (dynamic) body.getCollisionShape()->calculateLocalInertia(b.mass_, inertia);
+  body.setMassProps(dynamic ? b.mass_ : 0, inertia);
+  // setMassProps marks massless bodies static; a kinematic body is moved by its transform.
+  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
+                                           btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (!dynamic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body.setCollisionFlags(flags);
+  body.updateInertiaTensor();
+  body.setDamping(bullet_damping(b.drag_), bullet_damping(b.angular_drag_));
+  const bool gravity = b.use_gravity_ && dynamic;
+  body.setFlags(gravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                        : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  body.setGravity(gravity ? world_->getGravity() : btVector3(0, 0, 0));
+  if (dynamic) body.activate(true);
+}
+
+// Sync and write-back ------------------------------------------------------------------------
+void PhysicsWorld::sync_body(Rigidbody& b) {
+  BodyState& st = *b.state_;
+  if (st.shape_dirty) {
+    rebuild_body_shape(b);
+    return;
+  }
+  const std::uint64_t stamp = b.transform().world_change_stamp();
+  if (stamp == st.written_stamp) return;
+  // Moved by code: a kinematic body follows (Bullet derives its velocity from the move, so
+  // it pushes what it meets); a simulated one is placed there.
+  const btTransform pose =
+      object_frame(b.transform()) * btTransform(btQuaternion::getIdentity(), st.centre_offset);
+  st.body->setWorldTransform(pose);
+  if (!b.kinematic_) {
+    st.body->setInterpolationWorldTransform(pose);
+    st.body->activate(true);
+  }
+  world_->updateSingleAabb(st.body.get());
+  st.written_stamp = stamp;
+}
+
+void PhysicsWorld::write_back_bodies() {
+  for (Rigidbody* b : bodies_) {
+    BodyState& st = *b->state_;
+    if (!st.in_world || b->kinematic_ || !st.body->isActive()) continue;
+    const btVector3 w = st.body->getAngularVelocity();
+    const btScalar spin = w.length();
+    if (spin > b->max_angular_velocity_ && spin > 0)
+      st.body->setAngularVelocity(w * (b->max_angular_velocity_ / spin));
+    const btTransform& t = st.body->getWorldTransform();
+    const Quat rot = to_hs(t.getRotation());
+    b->transform().set_position(to_hs(t.getOrigin() - t.getBasis() * st.centre_offset));
+    b->transform().set_rotation(rot);
+    st.written_stamp = b->transform().world_change_stamp();
+  }
+}
+
+}  // namespace hs
