@@ -1,0 +1,32 @@
+#pragma once
+// Turns SDL window events into the engine's input queue and screen size: keys, mouse
+// motion (aiming), the left button as the pointer (menus; touches arrive as the same mouse
+// events), the wheel (scope zoom), focus loss and window resizes.
+#include <SDL.h>
+
+#include "platform/input.h"
+
+namespace hs::desktop {
+
+class Window;
+
+// Key::none for keys the game does not use.
+Key key_from_sdl(SDL_Keycode key);
+
+class SdlInputBridge {
+ public:
+  // `window` (optional) converts window coordinates to drawable pixels on high-DPI screens.
+  SdlInputBridge(Input& input, const Window* window) : input_(input), window_(window) {}
+
+  void feed(const SDL_Event& event);
+
+ private:
+  Vec2 pixel_scale() const;
+  Vec2 to_pixels(int x, int y) const;
+  void on_window_event(const SDL_WindowEvent& event);
+
+  Input& input_;
+  const Window* window_;
+};
+
+}  // namespace hs::desktop
