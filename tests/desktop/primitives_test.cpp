@@ -67,6 +67,11 @@ TEST_F(Primitives, ShapesAreClosedOutwardAndSized) {
   expect_well_formed(capsule, "capsule");
   expect_extent(capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, "capsule");
 
+  const MeshData quad = make_quad();
+  expect_well_formed(quad, "quad");
+  expect_extent(quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, "quad");
+  EXPECT_EQ(quad.vertices[0].normal, Vec3(0, 0, -1));
+
   const MeshData cylinder = make_cylinder(0.5f, 2.0f, 16);
   expect_well_formed(cylinder, "cylinder");
   expect_extent(cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, "cylinder");

@@ -1,9 +1,10 @@
+#include "app/desktop/sdl_input.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "app/desktop/sdl_input.h"
 #include "platform/run_state.h"
 #include "platform/screen.h"
 

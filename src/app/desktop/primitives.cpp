@@ -131,6 +131,18 @@ MeshData make_cylinder(float radius, float height, int segments) {
   return mesh;
 }
 
+MeshData make_quad(Vec2 size) {
+  MeshData mesh;
+  const float hx = size.x / 2, hy = size.y / 2;
+  const Vec3 n{0, 0, -1};
+  mesh.vertices = {{{hx, -hy, 0}, n, {0, 1}},
+                   {{-hx, -hy, 0}, n, {1, 1}},
+                   {{-hx, hy, 0}, n, {1, 0}},
+                   {{hx, hy, 0}, n, {0, 0}}};
+  add_quad(mesh, 0, 1, 2, 3);
+  return mesh;
+}
+
 MeshData make_grid(Vec2 size, int cells, const HeightFunction& height) {
   MeshData mesh;
   cells = std::max(cells, 1);

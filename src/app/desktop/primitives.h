@@ -28,6 +28,9 @@ MeshData make_sphere(float radius = 0.5f, int segments = 24, int rings = 16);
 MeshData make_capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 8);
 MeshData make_cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
 
+// A 1 x 1 square in the XY plane whose face looks along -Z (signs, billboards, screens).
+MeshData make_quad(Vec2 size = {1, 1});
+
 // A ground grid in the XZ plane, `size.x` by `size.y` metres with `cells` squares per
 // side, lifted by `height(x, z)` (world metres relative to the centre). Normals follow the
 // slope of the height function.

@@ -119,6 +119,7 @@ void ScenePass::begin(const CameraView& camera, const Light& light, const Fog& f
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  view_mirrored_ = determinant3(camera.view) < 0;
   lit_.use();
   lit_.set("u_view", camera.view);
   lit_.set("u_projection", camera.projection);
@@ -143,8 +144,9 @@ void ScenePass::draw(const GpuMesh& mesh, const Mat4& model, const Material& mat
   const Texture* texture =
       material.texture != nullptr && !material.texture->empty() ? material.texture : &white_;
   texture->bind(0);
-  // A mirrored transform turns the winding around; keep its outside facing out.
-  glFrontFace(determinant3(model) < 0 ? GL_CW : GL_CCW);
+  // A mirroring transform (negative scale, or the game's left-handed view) turns the
+  // winding around on screen; keep the outside facing out.
+  glFrontFace((determinant3(model) < 0) != view_mirrored_ ? GL_CW : GL_CCW);
   const bool translucent = material.colour.a < 1.0f;
   if (translucent) {
     glEnable(GL_BLEND);

@@ -70,6 +70,7 @@ class ScenePass {
   ShaderProgram sky_;
   GLuint empty_vao_ = 0;  // core profile needs a bound VAO even for attribute-less draws
   bool wireframe_ = false;
+  bool view_mirrored_ = false;
   Texture white_;
 };
 

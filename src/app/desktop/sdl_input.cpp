@@ -8,10 +8,14 @@ namespace {
 
 Key mouse_key(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return Key::mouse_left;
-    case SDL_BUTTON_RIGHT: return Key::mouse_right;
-    case SDL_BUTTON_MIDDLE: return Key::mouse_middle;
-    default: return Key::none;
+    case SDL_BUTTON_LEFT:
+      return Key::mouse_left;
+    case SDL_BUTTON_RIGHT:
+      return Key::mouse_right;
+    case SDL_BUTTON_MIDDLE:
+      return Key::mouse_middle;
+    default:
+      return Key::none;
   }
 }
 
@@ -25,25 +29,43 @@ Key key_from_sdl(SDL_Keycode key) {
     return static_cast<Key>(static_cast<int>(Key::num0) + (key - SDLK_0));
   }
   switch (key) {
-    case SDLK_ESCAPE: return Key::escape;
+    case SDLK_ESCAPE:
+      return Key::escape;
     // Android's back button arrives as AC Back; the game treats it as escape.
-    case SDLK_AC_BACK: return Key::escape;
-    case SDLK_SPACE: return Key::space;
-    case SDLK_RETURN: return Key::enter;
-    case SDLK_KP_ENTER: return Key::enter;
-    case SDLK_TAB: return Key::tab;
-    case SDLK_BACKSPACE: return Key::backspace;
-    case SDLK_LSHIFT: return Key::left_shift;
-    case SDLK_RSHIFT: return Key::right_shift;
-    case SDLK_LCTRL: return Key::left_ctrl;
-    case SDLK_RCTRL: return Key::right_ctrl;
-    case SDLK_LALT: return Key::left_alt;
-    case SDLK_RALT: return Key::right_alt;
-    case SDLK_UP: return Key::up;
-    case SDLK_DOWN: return Key::down;
-    case SDLK_LEFT: return Key::left;
-    case SDLK_RIGHT: return Key::right;
-    default: return Key::none;
+    case SDLK_AC_BACK:
+      return Key::escape;
+    case SDLK_SPACE:
+      return Key::space;
+    case SDLK_RETURN:
+      return Key::enter;
+    case SDLK_KP_ENTER:
+      return Key::enter;
+    case SDLK_TAB:
+      return Key::tab;
+    case SDLK_BACKSPACE:
+      return Key::backspace;
+    case SDLK_LSHIFT:
+      return Key::left_shift;
+    case SDLK_RSHIFT:
+      return Key::right_shift;
+    case SDLK_LCTRL:
+      return Key::left_ctrl;
+    case SDLK_RCTRL:
+      return Key::right_ctrl;
+    case SDLK_LALT:
+      return Key::left_alt;
+    case SDLK_RALT:
+      return Key::right_alt;
+    case SDLK_UP:
+      return Key::up;
+    case SDLK_DOWN:
+      return Key::down;
+    case SDLK_LEFT:
+      return Key::left;
+    case SDLK_RIGHT:
+      return Key::right;
+    default:
+      return Key::none;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/log.h"
+#include "platform/screen.h"
 
 namespace hs::desktop {
 namespace {
@@ -53,6 +54,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   window->fullscreen_ = options.fullscreen;
+  set_full_screen(options.fullscreen);
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (window->context_ == nullptr) {
     error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError() +
@@ -100,6 +102,7 @@ bool Window::set_fullscreen(bool on) {
     return false;
   }
   fullscreen_ = on;
+  set_full_screen(on);
   return true;
 }
 

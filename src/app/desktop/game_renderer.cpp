@@ -1,0 +1,167 @@
+#include "app/desktop/game_renderer.h"
+
+#include <algorithm>
+
+#include "platform/screen.h"
+
+namespace hs::desktop {
+namespace {
+
+Fog fog_of(const RenderSettings& settings) {
+  return {settings.fog, settings.fog_density, settings.fog_color};
+}
+
+SkyGradient sky_of(const RenderSettings& settings) {
+  const SkyMaterial sky = settings.skybox.value_or(SkyMaterial{});
+  return {sky.zenith, sky.horizon, sky.ground};
+}
+
+Material material_of(const Renderer& renderer, PictureLibrary& pictures) {
+  const hs::Material& m = renderer.material();
+  Material out;
+  out.colour = m.color;
+  out.texture = pictures.named(m.texture);
+  out.texture_offset = m.texture_offset();
+  out.texture_scale = m.texture_scale;
+  out.unlit = m.unlit;
+  return out;
+}
+
+// Share of the particle budget per quality level: the lowest keeps a quarter.
+float particle_budget() {
+  const int levels = static_cast<int>(quality_names().size());
+  if (levels <= 1) return 1.0f;
+  return 0.25f + 0.75f * static_cast<float>(quality_level()) / static_cast<float>(levels - 1);
+}
+
+}  // namespace
+
+std::unique_ptr<GameRenderer> GameRenderer::create(std::string& error,
+                                                   const std::string& font_path) {
+  std::unique_ptr<GameRenderer> r(new GameRenderer());
+  r->scene_ = ScenePass::create(error);
+  if (!r->scene_) return nullptr;
+  r->particles_ = ParticlePass::create(error);
+  if (!r->particles_) return nullptr;
+  r->ui_ = UiPass::create(error);
+  if (!r->ui_) return nullptr;
+  r->font_ = Font::load(font_path, error);
+  if (!r->font_) return nullptr;
+  r->text_ = std::make_unique<TextRenderer>(*r->font_);
+  r->ui_renderer_ = std::make_unique<UiRenderer>(*r->ui_, *r->text_, r->pictures_);
+  return r;
+}
+
+Light GameRenderer::scene_light(Engine& engine) const {
+  Light light;
+  light.ambient = render_settings().ambient_light;
+  for (const hs::Light* l : engine.find_components<hs::Light>()) {
+    if (!l->is_active_and_enabled() || l->kind != LightKind::directional) continue;
+    light.direction = l->direction();
+    light.colour =
+        Color(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
+    return light;
+  }
+  // No sun in the scene: light from above and slightly behind, as a default scene has.
+  light.direction = Vec3{-0.3f, -1.0f, 0.4f}.normalized();
+  return light;
+}
+
+void GameRenderer::on_render(Engine& engine) {
+  stats_ = {};
+  const Screen& s = screen();
+  glViewport(0, 0, s.width, s.height);
+  glDepthMask(GL_TRUE);
+  const std::vector<Camera*> cameras = Cameras::all();
+  if (cameras.empty()) {
+    // Nothing renders the world: show black rather than last frame's leftovers.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  simulator_.update(engine.find_components<ParticleEffect>(), engine.time().delta,
+                    particle_budget());
+  for (const Camera* camera : cameras) draw_camera(engine, *camera);
+
+  const std::vector<UiDrawItem> items = ui::draw_list(engine);
+  stats_.ui_items = static_cast<int>(items.size());
+  ui_->begin(s.width, s.height);
+  ui_renderer_->draw_canvases(items);
+  ui_->end();
+  pictures_.collect_garbage();
+}
+
+void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {
+  ++stats_.cameras;
+  const RenderSettings& settings = render_settings();
+  const CameraView view{camera.view_matrix(), camera.projection_matrix(),
+                        camera.transform().position()};
+  switch (camera.clear_flags) {
+    case CameraClear::skybox:
+    case CameraClear::solid_color: {
+      const Color bg = camera.background;
+      glClearColor(bg.r, bg.g, bg.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case CameraClear::depth_only:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClear::nothing:
+      break;
+  }
+  const Fog fog = fog_of(settings);
+  scene_->begin(view, scene_light(engine), fog);
+  draw_meshes(engine, camera);
+  if (camera.clear_flags == CameraClear::skybox) scene_->draw_sky(view, sky_of(settings));
+  draw_particles(camera, view, fog);
+}
+
+void GameRenderer::draw_meshes(Engine& engine, const Camera& camera) {
+  struct Translucent {
+    const MeshRenderer* renderer;
+    float distance;
+  };
+  std::vector<Translucent> later;
+  const Vec3 eye = camera.transform().position();
+  for (const MeshRenderer* r : engine.find_components<MeshRenderer>()) {
+    if (!r->is_active_and_enabled() || !camera.renders_layer(r->object().layer())) continue;
+    if (r->material().color.a < 1.0f) {
+      later.push_back({r, distance(eye, r->transform().position())});
+      continue;
+    }
+    draw_mesh(*r);
+  }
+  // See-through surfaces go last, farthest first, so nearer ones blend over them.
+  std::sort(later.begin(), later.end(),
+            [](const Translucent& a, const Translucent& b) { return a.distance > b.distance; });
+  for (const Translucent& t : later) {
+    draw_mesh(*t.renderer);
+  }
+}
+
+void GameRenderer::draw_mesh(const MeshRenderer& r) {
+  const GpuMesh& mesh =
+      r.mesh == PrimitiveMesh::named ? meshes_.named(r.mesh_name) : meshes_.primitive(r.mesh);
+  scene_->draw(mesh, r.transform().local_to_world(), material_of(r, pictures_));
+  ++stats_.meshes;
+}
+
+void GameRenderer::draw_particles(const Camera& camera, const CameraView& view, const Fog& fog) {
+  blended_.clear();
+  additive_.clear();
+  simulator_.collect(blended_, additive_, [&](int layer) { return camera.renders_layer(layer); });
+  stats_.particles += static_cast<int>(blended_.size() + additive_.size());
+  particles_->draw(view, fog, blended_, nullptr, BlendMode::alpha);
+  particles_->draw(view, fog, additive_, nullptr, BlendMode::additive);
+}
+
+void GameRenderer::draw_overlay(const Overlay& overlay) {
+  stats_.overlay_commands = static_cast<int>(overlay.commands().size());
+  if (overlay.commands().empty()) return;
+  const Screen& s = screen();
+  ui_->begin(s.width, s.height);
+  ui_renderer_->draw_overlay(overlay);
+  ui_->end();
+}
+
+}  // namespace hs::desktop

@@ -1,0 +1,68 @@
+#pragma once
+// Draws the engine's render and UI state into the window each frame: every enabled camera
+// by rising depth (clear, sky, lit and fogged meshes, particles), then the canvases, and
+// after the frame the overlay on top. It is the engine system that owns the GL resources.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/desktop/font.h"
+#include "app/desktop/mesh_library.h"
+#include "app/desktop/particle_pass.h"
+#include "app/desktop/particle_simulator.h"
+#include "app/desktop/picture_library.h"
+#include "app/desktop/scene_pass.h"
+#include "app/desktop/text_renderer.h"
+#include "app/desktop/ui_pass.h"
+#include "app/desktop/ui_renderer.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace hs::desktop {
+
+struct RenderStats {
+  int cameras = 0;
+  int meshes = 0;
+  int particles = 0;
+  int ui_items = 0;
+  int overlay_commands = 0;
+};
+
+class GameRenderer final : public EngineSystem {
+ public:
+  // Needs the window's GL context current. Null with the reason (a shader that does not
+  // build, a missing font) in `error`.
+  static std::unique_ptr<GameRenderer> create(std::string& error,
+                                              const std::string& font_path = kDefaultFontPath);
+
+  void on_render(Engine& engine) override;
+  // The overlay's commands are complete once Engine::frame() returns; call this then.
+  void draw_overlay(const Overlay& overlay);
+
+  void set_wireframe(bool on) { scene_->set_wireframe(on); }
+  MeshLibrary& meshes() { return meshes_; }
+  const RenderStats& stats() const { return stats_; }
+
+ private:
+  GameRenderer() = default;
+  void draw_camera(Engine& engine, const Camera& camera);
+  void draw_meshes(Engine& engine, const Camera& camera);
+  void draw_mesh(const MeshRenderer& renderer);
+  void draw_particles(const Camera& camera, const CameraView& view, const Fog& fog);
+  Light scene_light(Engine& engine) const;
+
+  std::unique_ptr<ScenePass> scene_;
+  std::unique_ptr<ParticlePass> particles_;
+  std::unique_ptr<UiPass> ui_;
+  std::unique_ptr<Font> font_;
+  std::unique_ptr<TextRenderer> text_;
+  std::unique_ptr<UiRenderer> ui_renderer_;
+  MeshLibrary meshes_;
+  PictureLibrary pictures_;
+  ParticleSimulator simulator_;
+  RenderStats stats_;
+  std::vector<Billboard> blended_, additive_;
+};
+
+}  // namespace hs::desktop

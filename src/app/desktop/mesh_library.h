@@ -1,0 +1,29 @@
+#pragma once
+// The GL meshes of the primitive shapes mesh renderers name, built once on first use, at
+// the sizes scene data assumes: 1 m cube, 1 m sphere, 2 m capsule and cylinder along Y,
+// a 10 x 10 m plane, a 1 m quad.
+#include <map>
+#include <set>
+#include <string>
+
+#include "app/desktop/gpu_mesh.h"
+#include "platform/render.h"
+
+namespace hs::desktop {
+
+class MeshLibrary {
+ public:
+  const GpuMesh& primitive(PrimitiveMesh shape);
+  // A model built from scene data. Until the scene data registers its meshes with the
+  // renderer, a named model is drawn as a box (and reported once).
+  const GpuMesh& named(const std::string& name);
+  // Installs (or replaces) the mesh drawn for `name`.
+  void set_named(const std::string& name, const MeshData& data);
+
+ private:
+  std::map<PrimitiveMesh, GpuMesh> primitives_;
+  std::map<std::string, GpuMesh, std::less<>> named_;
+  std::set<std::string, std::less<>> reported_;
+};
+
+}  // namespace hs::desktop

@@ -1,0 +1,55 @@
+#include "app/desktop/picture_library.h"
+
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace hs::desktop {
+namespace {
+
+Texture load_named(const std::string& name) {
+  for (const std::string& candidate : {name, name + ".png", name + ".jpg"}) {
+    const PathResult path = asset_file(candidate);
+    if (!path) continue;
+    const BytesResult bytes = read_bytes(path.value);
+    if (!bytes) {
+      log_warning("renderer: cannot read picture " + candidate + ": " + bytes.error);
+      return {};
+    }
+    const PictureResult decoded = decode_picture(bytes.value);
+    if (!decoded.ok()) {
+      log_warning("renderer: picture " + candidate + ": " + decoded.error);
+      return {};
+    }
+    return Texture::from_picture(decoded.picture);
+  }
+  log_warning("renderer: no picture named \"" + name + "\", drawing its colour");
+  return {};
+}
+
+}  // namespace
+
+const Texture* PictureLibrary::named(const std::string& name) {
+  if (name.empty()) return nullptr;
+  auto found = named_.find(name);
+  if (found == named_.end()) found = named_.emplace(name, load_named(name)).first;
+  return found->second.empty() ? nullptr : &found->second;
+}
+
+const Texture* PictureLibrary::buffer(const std::shared_ptr<Picture>& picture,
+                                      std::uint64_t revision) {
+  if (!picture || picture->empty()) return nullptr;
+  BufferTexture& entry = buffers_[picture.get()];
+  // A new picture at a freed one's address must not show the old texture.
+  if (entry.picture.lock() != picture || entry.revision != revision || entry.texture.empty()) {
+    entry.picture = picture;
+    entry.revision = revision;
+    entry.texture = Texture::from_picture(*picture);
+  }
+  return entry.texture.empty() ? nullptr : &entry.texture;
+}
+
+void PictureLibrary::collect_garbage() {
+  std::erase_if(buffers_, [](const auto& item) { return item.second.picture.expired(); });
+}
+
+}  // namespace hs::desktop

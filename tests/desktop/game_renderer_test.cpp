@@ -1,0 +1,182 @@
+// The renderer drawing real engine state: cameras, meshes, light, fog, sky, particles,
+// canvases and the overlay, checked in the picture it leaves.
+#include "app/desktop/game_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+#include "app/desktop/screenshot.h"
+#include "app/desktop/window_loop.h"
+#include "desktop/window_fixture.h"
+#include "platform/files.h"
+#include "platform/render.h"
+#include "platform/screen.h"
+#include "platform/ui.h"
+
+namespace hs::testing {
+namespace {
+
+using namespace hs::desktop;
+
+class PauseButton : public Component {
+ public:
+  void on_overlay(Overlay& overlay) override { overlay.button({1000, 20, 200, 60}, "PAUSE"); }
+};
+
+class GameRendererTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    engine_ = std::make_unique<Engine>();
+    ui_ = &install_ui(*engine_);
+    std::string error;
+    auto renderer = GameRenderer::create(error);
+    ASSERT_TRUE(renderer) << error;
+    renderer_ = &engine_->add_system(std::move(renderer));
+  }
+  void TearDown() override {
+    engine_.reset();
+    WindowTest::TearDown();
+  }
+
+  Camera& camera_at(Vec3 position, Vec3 target) {
+    SceneObject& o = engine_->create_object("Main Camera");
+    o.set_tag("MainCamera");
+    o.transform().set_position(position);
+    o.transform().look_at(target);
+    return o.add<Camera>();
+  }
+
+  // Runs `frames` frames with the overlay drawn and returns the last one's picture.
+  Picture run_and_capture(int frames) {
+    Picture shot;
+    WindowLoopOptions options;
+    options.max_frames = static_cast<std::uint64_t>(frames);
+    const WindowLoopHooks hooks{
+        {}, [&] {
+          renderer_->draw_overlay(ui_->overlay());
+          if (engine_->time().frame_count == static_cast<std::uint64_t>(frames)) {
+            shot = read_framebuffer();
+          }
+        }};
+    run_window_loop(*engine_, *window_, options, hooks);
+    return shot;
+  }
+
+  const std::uint8_t* at_world(const Picture& p, const Camera& camera, Vec3 world) {
+    const Vec3 s = camera.world_to_screen_point(world);
+    return pixel(p, static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+
+  std::unique_ptr<Engine> engine_;
+  UiSystem* ui_ = nullptr;
+  GameRenderer* renderer_ = nullptr;
+};
+
+TEST_F(GameRendererTest, DrawsTheSceneTheCanvasAndTheOverlay) {
+  Camera& camera = camera_at({2.5f, 2.5f, -6}, {0, 0.5f, 0});
+  SceneObject& sun = engine_->create_object("Sun");
+  sun.transform().set_euler_angles({50, 30, 0});
+  sun.add<hs::Light>();
+  SceneObject& box = engine_->create_object("Box");
+  box.transform().set_position({0, 0.5f, 0});
+  box.add<MeshRenderer>(PrimitiveMesh::box, Color(0.9f, 0.1f, 0.1f));
+  SceneObject& smoke = engine_->create_object("Smoke");
+  smoke.transform().set_position({-2, 0.5f, 0});
+  ParticleEffect& effect = smoke.add<ParticleEffect>(ParticleKind::smoke);
+  effect.loop = true;
+  effect.emission_rate = 200;
+  effect.size = 0.4f;
+  effect.play();
+  render_settings().skybox = SkyMaterial{"Sky", Color(0, 0, 1), Color(1, 1, 1), Color(0, 0, 0)};
+
+  SceneObject& canvas = engine_->create_object("Canvas");
+  canvas.add<Canvas>();
+  SceneObject& bar = engine_->create_object("Bar", &canvas);
+  bar.add<UIRect>().place({0, 0}, {20, 20}, {200, 50});
+  Image& image = bar.add<Image>();
+  image.color = Color(0, 1, 0);
+  image.type = ImageType::filled;
+  image.set_fill_amount(0.5f);
+  SceneObject& title = engine_->create_object("Title", &canvas);
+  title.add<UIRect>().place({0, 1}, {20, -20}, {600, 80});
+  title.add<Text>("<size=40>HUNT</size> SIX LION").font_size = 24;
+  engine_->create_object("Hud").add<PauseButton>();
+
+  const Picture p = run_and_capture(4);
+  ASSERT_FALSE(p.empty());
+  if (std::getenv("HS_KEEP_SHOT")) write_atomic("/tmp/hs_renderer.png", encode_png(p));
+  const std::uint8_t* centre = at_world(p, camera, {0, 0.5f, -0.5f});
+  EXPECT_GT(centre[0], centre[1] + 40) << "the box is not drawn red";
+  const std::uint8_t* sky = pixel(p, 640, 2);
+  EXPECT_GT(sky[2], sky[0]) << "the sky is not the sky material's gradient";
+  EXPECT_GT(pixel(p, 60, 675)[1], 200) << "the filled half of the bar";
+  EXPECT_LT(pixel(p, 180, 675)[1], 200) << "the empty half of the bar";
+
+  int bright = 0;
+  for (int y = 20; y < 100; ++y) {
+    for (int x = 20; x < 400; ++x) bright += pixel(p, x, y)[0] > 230 && pixel(p, x, y)[2] > 230;
+  }
+  EXPECT_GT(bright, 100) << "the title text is missing";
+
+  const RenderStats& stats = renderer_->stats();
+  EXPECT_EQ(stats.cameras, 1);
+  EXPECT_EQ(stats.meshes, 1);
+  EXPECT_GT(stats.particles, 0);
+  EXPECT_EQ(stats.ui_items, 2);
+  EXPECT_EQ(stats.overlay_commands, 1);
+  // The translucent grey button darkens the sky behind it.
+  const std::uint8_t* button = pixel(p, 1010, 30);
+  const std::uint8_t* beside = pixel(p, 990, 30);
+  EXPECT_LT(button[2] + 40, beside[2]) << "the overlay button is missing";
+}
+
+TEST_F(GameRendererTest, AQuadShowsItsFaceAndHidesItsBack) {
+  SceneObject& sign = engine_->create_object("Sign");
+  sign.add<MeshRenderer>(PrimitiveMesh::quad, Color(1, 1, 0)).material().unlit = true;
+  Camera& front = camera_at({0, 0, -3}, {0, 0, 0});
+  front.clear_flags = CameraClear::solid_color;
+  front.background = Color(0, 0, 0);
+  Picture p = run_and_capture(1);
+  EXPECT_GT(pixel(p, 640, 360)[0], 200) << "seen from the front";
+
+  front.object().transform().set_position({0, 0, 3});
+  front.object().transform().look_at({0, 0, 0});
+  p = run_and_capture(2);
+  EXPECT_LT(pixel(p, 640, 360)[0], 30) << "seen from behind";
+}
+
+TEST_F(GameRendererTest, LayersAndDepthOnlyCamerasComposeTheRifleView) {
+  // The world camera sees layer 0; the rifle camera, drawn after it, only layer 8.
+  Camera& world = camera_at({0, 0, -5}, {0, 0, 0});
+  world.clear_flags = CameraClear::solid_color;
+  world.background = Color(0, 0, 0);
+  world.culling_mask = 1u << 0;
+  SceneObject& rifle_eye = engine_->create_object("Rifle Camera");
+  rifle_eye.transform().set_position({0, 0, -5});
+  Camera& rifle = rifle_eye.add<Camera>();
+  rifle.depth = 1;
+  rifle.clear_flags = CameraClear::depth_only;
+  rifle.culling_mask = 1u << 8;
+
+  SceneObject& far_box = engine_->create_object("Far");
+  far_box.transform().set_position({0, 0, 5});
+  far_box.transform().set_local_scale({4, 4, 1});
+  far_box.add<MeshRenderer>(PrimitiveMesh::box, Color(0, 0, 1)).material().unlit = true;
+  SceneObject& gun = engine_->create_object("Gun");
+  gun.set_layer(8);
+  gun.transform().set_position({0.5f, 0, -3});
+  gun.add<MeshRenderer>(PrimitiveMesh::box, Color(1, 0, 0)).material().unlit = true;
+
+  const Picture p = run_and_capture(1);
+  EXPECT_EQ(renderer_->stats().cameras, 2);
+  const std::uint8_t* gun_px = at_world(p, world, {0.5f, 0, -3.5f});
+  EXPECT_GT(gun_px[0], 200) << "the rifle camera draws over the world";
+  const std::uint8_t* far_px = at_world(p, world, {-1.5f, 0, 4.5f});
+  EXPECT_GT(far_px[2], 200) << "the world camera's box stays behind";
+}
+
+}  // namespace
+}  // namespace hs::testing
