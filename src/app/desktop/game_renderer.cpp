@@ -110,6 +110,7 @@ void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {
       break;
   }
   const Fog fog = fog_of(settings);
+  scene_->set_wireframe(camera.wireframe);
   scene_->begin(view, scene_light(engine), fog);
   draw_meshes(engine, camera);
   if (camera.clear_flags == CameraClear::skybox) scene_->draw_sky(view, sky_of(settings));

@@ -40,7 +40,6 @@ class GameRenderer final : public EngineSystem {
   // The overlay's commands are complete once Engine::frame() returns; call this then.
   void draw_overlay(const Overlay& overlay);
 
-  void set_wireframe(bool on) { scene_->set_wireframe(on); }
   MeshLibrary& meshes() { return meshes_; }
   const RenderStats& stats() const { return stats_; }
 
