@@ -1,0 +1,40 @@
+#include "ads/config/AdConfigValues.h"
+
+namespace adconfig {
+
+bool is_flag_true(std::string_view value) {
+  return value.find_first_of("tT") != std::string_view::npos;
+}
+
+std::vector<std::string> split_list(std::string_view text) {
+  std::vector<std::string> tokens;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) {
+      tokens.emplace_back(text.substr(start));
+      return tokens;
+    }
+    tokens.emplace_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+std::optional<std::string> package_of(std::string_view link, std::string_view endkey) {
+  const std::size_t slash = link.rfind('/');
+  if (slash == std::string_view::npos || endkey.empty()) return std::nullopt;
+  const std::string_view segment = link.substr(slash + 1);
+  const std::size_t end = segment.rfind(endkey);
+  // An empty name would promote no app and name no cache file.
+  if (end == std::string_view::npos || end == 0) return std::nullopt;
+  return std::string(segment.substr(0, end));
+}
+
+std::optional<std::string> download_address_of(std::string_view link) {
+  if (link.size() >= 4 && link.substr(link.size() - 4) == "dl=1") return std::string(link);
+  const std::size_t slash = link.rfind('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  return std::string(link.substr(0, slash));
+}
+
+}  // namespace adconfig
