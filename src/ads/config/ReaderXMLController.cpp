@@ -128,7 +128,10 @@ hs::Routine ReaderXMLController::get_onlineXmlPath(std::string xml_path) {
   } else {
     // Downloaded files only ever come over http(s); the web layer refuses anything else.
     std::shared_ptr<hs::WebRequest> request = hs::web_client().get_text(xml_path);
-    co_await hs::wait_until([request] { return request->done(); });
+    // A named awaitable: g++ 12 destroys temporaries with destructors inside a co_await
+    // expression twice, which here would release the request early.
+    auto finished = hs::wait_until([request] { return request->done(); });
+    co_await finished;
     fetched = {request->ok(), request->text(), request->error()};
   }
   if (!fetched.ok) {

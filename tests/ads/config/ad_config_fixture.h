@@ -98,6 +98,9 @@ class ConfigServer {
       }
       res.set_content(it->second, "text/plain");
     });
+    // One request per connection: the game's shared web client outlives this server, and a
+    // connection it kept open would hold up the server's shutdown.
+    server_.server().set_keep_alive_max_count(1);
     server_.start();
   }
   void put(const std::string& path, std::string body) {
