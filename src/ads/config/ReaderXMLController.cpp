@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::string_view kPackagedFile = "Data.xml";
 
-bool is_web_address(std::string_view path) {
-  return path.rfind("http://", 0) == 0 || path.rfind("https://", 0) == 0;
-}
-
 struct FetchedText {
   bool ok = false;
   std::string text;
@@ -72,13 +68,7 @@ ReaderXMLController::ReaderXMLController(hs::Template adsCaller, hs::Template ad
 void ReaderXMLController::on_create() {
   instance = data_;
   engine().keep_across_loads(object());
-  if (!hs::is_android()) return;
-  SecondNetworkSdk* sdk = SecondNetworkSdk::current;
-  if (!sdk || !sdk->initialize) {
-    hs::log_error("ex-the second network's SDK is not available");
-    return;
-  }
-  if (const std::string error = sdk->initialize(); !error.empty()) hs::log_error("ex-" + error);
+  if (hs::is_android()) hs::ads::second_network().initialize();
 }
 
 void ReaderXMLController::on_start() {
@@ -122,18 +112,14 @@ hs::Routine ReaderXMLController::get_onlineXmlPath(std::string xml_path) {
     hs::log_info("xml path is null");
     co_return;
   }
-  FetchedText fetched;
-  if (d.type_xml == XMLType::local && !is_web_address(xml_path)) {
-    fetched = read_packaged_file(xml_path);
-  } else {
-    // Downloaded files only ever come over http(s); the web layer refuses anything else.
-    std::shared_ptr<hs::WebRequest> request = hs::web_client().get_text(xml_path);
-    // A named awaitable: g++ 12 destroys temporaries with destructors inside a co_await
-    // expression twice, which here would release the request early.
-    auto finished = hs::wait_until([request] { return request->done(); });
-    co_await finished;
-    fetched = {request->ok(), request->text(), request->error()};
-  }
+  // The packaged file is reached through the web layer too (it reads only from the
+  // streaming-assets folder); downloaded files only ever come over http(s).
+  std::shared_ptr<hs::WebRequest> request = hs::request_text(xml_path);
+  // A named awaitable: g++ 12 destroys temporaries with destructors inside a co_await
+  // expression twice, which here would release the request early.
+  auto finished = hs::wait_until([request] { return request->done(); });
+  co_await finished;
+  const FetchedText fetched{request->ok(), request->text(), request->error()};
   if (!fetched.ok) {
     hs::log_warning("ad configuration " + std::string(xml_type_name(d.type_xml)) +
                     " could not be fetched: " + fetched.error);
@@ -225,52 +211,52 @@ void ReaderXMLController::show_startappadd() {
 void ReaderXMLController::load_fbadfirst() {
   ReaderXMLData& d = *data_;
   if (d.interstitialAd) {
-    d.interstitialAd->Dispose();
+    d.interstitialAd->dispose();
     d.interstitialAd.reset();
   }
+  // At this time the identifiers are those of the packaged file.
   const AdIdSlot& slot = !d.firstIDcheck    ? AdIDs::FB_InterId
                          : !d.secondIDcheck ? AdIDs::FB_2InterId
                                             : AdIDs::FB_3InterId;
-  SecondNetworkSdk* sdk = SecondNetworkSdk::current;
-  auto ad = sdk && sdk->create_interstitial ? sdk->create_interstitial(AdIDs::text(slot)) : nullptr;
+  std::shared_ptr<hs::ads::SecondInterstitialAd> ad =
+      hs::ads::second_network().create_interstitial(AdIDs::text(slot));
   if (!ad) {
-    hs::log_error("ex-the second network's SDK cannot create an interstitial");
+    hs::log_error("ex-the second network could not create the start-up interstitial");
     return;
   }
   d.interstitialAd = ad;
-  ad->Register(object());
-  // The handlers hold the reader's data weakly: the ad may report after the reader's
-  // object is gone, and must not keep the data alive on its own.
+  ad->register_owner(object().name());
+  // The handlers hold the reader's data and the ad weakly: the ad may report after the
+  // reader's object is gone, and must not keep either alive on its own.
   std::weak_ptr<ReaderXMLData> weak = data_;
-  std::weak_ptr<SecondNetworkInterstitial> weak_ad = ad;
-  ad->InterstitialAdDidLoad = [weak_ad] {
-    hs::log_info("Interstitial ad fb loaded.");
-    if (auto a = weak_ad.lock()) a->Show();
-  };
+  std::weak_ptr<hs::ads::SecondInterstitialAd> weak_ad = ad;
   hs::Ref<ReaderXMLController> self(this);
-  ad->InterstitialAdDidFailWithError = [self, weak, weak_ad](const std::string& error) {
+  ad->did_load += [weak_ad] {
+    hs::log_info("Interstitial ad fb loaded.");
+    if (auto a = weak_ad.lock()) a->show();
+  };
+  ad->did_fail += [self, weak, weak_ad](const std::string& error) {
     hs::log_info("Interstitial ad fb failed to load with error: " + error);
     auto data = weak.lock();
-    if (!data || data->interstitialAd != weak_ad.lock()) return;
-    // The next identifier is tried while the reader is there to register it with; after
-    // the third (or once the reader is gone) the start-up ad is given up.
-    const bool identifiers_left = !data->firstIDcheck || !data->secondIDcheck;
-    if (identifiers_left && self) {
+    auto failed = weak_ad.lock();
+    if (!data || !failed || data->interstitialAd != failed) return;
+    // The next identifier is tried while the reader is there to own it; after the third
+    // (or once the reader is gone) the start-up ad is given up.
+    if ((!data->firstIDcheck || !data->secondIDcheck) && self) {
       (data->firstIDcheck ? data->secondIDcheck : data->firstIDcheck) = true;
       self->load_fbadfirst();
       return;
     }
-    data->interstitialAd->Dispose();
+    failed->dispose();
     data->interstitialAd.reset();
   };
-  ad->InterstitialAdWillLogImpression = [] {};
-  ad->InterstitialAdDidClick = [] {};
-  ad->InterstitialAdDidClose = [weak, weak_ad] {
+  ad->did_close += [weak, weak_ad] {
     hs::log_info("Interstitial ad did close.");
-    auto a = weak_ad.lock();
-    if (!a) return;
-    a->Dispose();
-    if (auto data = weak.lock(); data && data->interstitialAd == a) data->interstitialAd.reset();
+    auto closed = weak_ad.lock();
+    if (!closed) return;
+    closed->dispose();
+    if (auto data = weak.lock(); data && data->interstitialAd == closed)
+      data->interstitialAd.reset();
   };
-  ad->LoadAd();
+  ad->load();
 }

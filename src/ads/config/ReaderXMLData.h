@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "ads/config/SecondNetworkSdk.h"
+#include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/xml.h"
 
@@ -37,7 +37,7 @@ class ReaderXMLData {
   XMLType type_xml = XMLType::local;
   pugi::xml_node xmlObj;  // root element of the last parsed file
   bool is_Available_adscallerobj = false;
-  std::shared_ptr<SecondNetworkInterstitial> interstitialAd;  // the start-up interstitial
+  std::shared_ptr<hs::ads::SecondInterstitialAd> interstitialAd;  // the start-up interstitial
   bool firstIDcheck = false;
   bool secondIDcheck = false;
   std::string Fullscreen_AdA, Fullscreen_AdB, Fullscreen_AdC, Fullscreen_AdD, Fullscreen_AdE,
