@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/routine.h"
 
 namespace hs {
 
@@ -123,8 +124,18 @@ void ensure_web_system(Engine& engine);
 // Requests through the shared client, polled by the current engine from this frame on:
 // what game code calls. A routine then waits with
 //   auto req = hs::request_text(url);
-//   co_await hs::wait_until([req] { return req->done(); });
+//   co_await hs::wait_for(req);
 std::shared_ptr<WebRequest> request_text(const std::string& url);
 std::shared_ptr<WebRequest> request_picture(const std::string& url);
+
+// Waits until `request` is done. The routine keeps its own handle alive; the predicate holds
+// only a plain pointer. (g++ 12 destroys a closure that is a temporary of a co_await
+// expression twice, so `co_await wait_until([req] { ... })` with a captured shared_ptr
+// corrupts its count; building the predicate here keeps such temporaries out of the
+// routine.)
+inline detail::WaitAwaitable wait_for(const std::shared_ptr<WebRequest>& request) {
+  const WebRequest* r = request.get();
+  return wait_until([r] { return r == nullptr || r->done(); });
+}
 
 }  // namespace hs

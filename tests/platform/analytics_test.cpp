@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "common/engine_fixture.h"
 #include "support/temp_dir.h"
@@ -11,6 +10,24 @@
 namespace {
 
 namespace analytics = hs::analytics;
+
+// The event name of a line {"name":"N","time":"YYYY-MM-DDTHH:MM:SS.mmmZ"}, or "" when the
+// line has another shape.
+std::string event_name_of(const std::string& line) {
+  const std::string head = "{\"name\":\"";
+  const std::string middle = "\",\"time\":\"";
+  const auto cut = line.find(middle);
+  if (line.rfind(head, 0) != 0 || cut == std::string::npos) return "";
+  const std::string time = line.substr(cut + middle.size());
+  const std::string pattern = "dddd-dd-ddTdd:dd:dd.dddZ\"}";
+  if (time.size() != pattern.size()) return "";
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const bool ok = pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(time[i])) != 0
+                                      : time[i] == pattern[i];
+    if (!ok) return "";
+  }
+  return line.substr(head.size(), cut - head.size());
+}
 
 class AnalyticsTest : public hs::testing::EngineTest {
  protected:
@@ -56,13 +73,8 @@ TEST_F(AnalyticsTest, EventsAreAppendedAsJsonLinesOnlyWhileCollecting) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 2u);
-  const std::regex shape(
-      R"re(\{"name":"(APPQUIT_\w+)","time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z"\})re");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(lines[0], m, shape)) << lines[0];
-  EXPECT_EQ(m[1], "APPQUIT_VSM");
-  ASSERT_TRUE(std::regex_match(lines[1], m, shape)) << lines[1];
-  EXPECT_EQ(m[1], "APPQUIT_MM");
+  EXPECT_EQ(event_name_of(lines[0]), "APPQUIT_VSM") << lines[0];
+  EXPECT_EQ(event_name_of(lines[1]), "APPQUIT_MM") << lines[1];
 
   // A later run appends to what is there.
   analytics::LocalAnalytics next_run;

@@ -207,7 +207,7 @@ class Downloader : public hs::Component {
   hs::Routine Fetch() {
     auto req = hs::request_text(url);
     steps.push_back("started");
-    co_await hs::wait_until([req] { return req->done(); });
+    co_await hs::wait_for(req);
     steps.push_back(req->ok() ? "got " + req->text() : "failed " + req->error());
   }
   void on_start() override { HS_START_ROUTINE(Fetch); }
