@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/desktop_runner.h"
 #include "app/headless/headless_runner.h"
 #include "app/headless/options.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     std::fputs(hs::app::usage().c_str(), stdout);
     return 0;
   }
-  // The window comes with the desktop layer; until a display is used, play headless.
+  // Played in a window unless asked otherwise (scripts/run.sh asks when there is no display).
+  if (!parsed.options.headless) return hs::desktop::run_windowed(parsed.options);
   return hs::app::run_headless(parsed.options);
 }

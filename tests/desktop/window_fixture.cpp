@@ -5,23 +5,28 @@
 
 namespace hs::testing {
 
-XServer& WindowTest::server() {
+XServer& DisplayTest::server() {
   static XServer instance;
   return instance;
 }
 
-void WindowTest::SetUpTestSuite() {
+void DisplayTest::SetUpTestSuite() {
   start_error_.clear();
   server().start(start_error_);
 }
 
-void WindowTest::TearDownTestSuite() {
+void DisplayTest::TearDownTestSuite() {
   server().stop();
 }
 
-void WindowTest::SetUp() {
+void DisplayTest::SetUp() {
   hs::reset_run_state();
   if (!server().running()) GTEST_SKIP() << "no X server for window tests: " << start_error_;
+}
+
+void WindowTest::SetUp() {
+  DisplayTest::SetUp();
+  if (IsSkipped()) return;
   desktop::WindowOptions options;
   options.vsync = false;
   std::string error;
@@ -33,7 +38,7 @@ void WindowTest::TearDown() {
   window_.reset();
 }
 
-const std::uint8_t* WindowTest::pixel(const Picture& picture, int x, int y) {
+const std::uint8_t* DisplayTest::pixel(const Picture& picture, int x, int y) {
   return picture.rgba.data() + (static_cast<std::size_t>(y) * picture.width + x) * 4;
 }
 

@@ -25,10 +25,9 @@ std::unique_ptr<AudioOutput> AudioOutput::open(Mixer mixer, std::string& error,
   want.callback = &AudioOutput::callback;
   want.userdata = output.get();
   SDL_AudioSpec got{};
-  // The sample format stays float (SDL converts if the card wants otherwise); rate and
-  // channel count follow the device so no resampling happens on the audio thread.
-  output->device_ = SDL_OpenAudioDevice(
-      nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  // Format and rate stay as asked (SDL converts for the card), so the mixer can be told
+  // the rate before the device opens; the channel count follows the device.
+  output->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (output->device_ == 0) {
     error = std::string("cannot open the audio device: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -28,7 +28,8 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // What the device actually runs at; the mixer receives this channel count.
+  // What the device runs at: the sample rate asked for, the device's channel count (which
+  // the mixer receives).
   const AudioFormat& format() const { return format_; }
   const std::string& driver() const { return driver_; }
   void set_paused(bool paused);

@@ -1,0 +1,80 @@
+#include "app/desktop/desktop_runner.h"
+
+#include "app/desktop/audio_output.h"
+#include "app/desktop/game_renderer.h"
+#include "app/desktop/sdl_input.h"
+#include "app/desktop/window.h"
+#include "app/desktop/window_loop.h"
+#include "app/headless/game_setup.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/screen.h"
+#include "platform/ui.h"
+
+namespace hs::desktop {
+namespace {
+
+// Sound is optional: a machine without an audio device still plays, silently.
+std::unique_ptr<AudioOutput> open_sound(Engine& engine) {
+  std::shared_ptr<AudioMixer> mixer = install_audio(engine).mixer();
+  const AudioFormat format;
+  const int rate = format.sample_rate;
+  std::string error;
+  auto output =
+      AudioOutput::open([mixer, rate](float* out, int frames,
+                                      int channels) { mixer->mix(out, frames, channels, rate); },
+                        error, format);
+  if (!output) {
+    log_warning("audio: " + error + "; playing without sound");
+    return nullptr;
+  }
+  return output;
+}
+
+WindowLoopOptions loop_options(const app::Options& options) {
+  WindowLoopOptions loop;
+  loop.screenshot_path = options.screenshot;
+  if (options.at_frame >= 0) loop.screenshot_frame = static_cast<std::uint64_t>(options.at_frame);
+  if (options.frames >= 0) loop.max_frames = static_cast<std::uint64_t>(options.frames);
+  return loop;
+}
+
+}  // namespace
+
+int run_windowed(app::Options options) {
+  if (std::string e = app::prepare_run(options); !e.empty()) {
+    log_error(e);
+    return 2;
+  }
+  std::string error;
+  auto window = Window::open({}, error);
+  if (!window) {
+    log_error(error);
+    return 2;
+  }
+  const PixelSize size = window->drawable_size();
+  set_screen_size(size.width, size.height);
+
+  auto engine = app::create_game_engine(options);
+  UiSystem& ui = install_ui(*engine);
+  SdlInputBridge input(install_input(*engine), window.get());
+  auto sound = open_sound(*engine);
+  // Added last, so it draws what every other facility left for this frame.
+  auto renderer = GameRenderer::create(error);
+  if (!renderer) {
+    log_error("cannot draw the game: " + error);
+    return 2;
+  }
+  GameRenderer& drawing = engine->add_system(std::move(renderer));
+
+  if (!app::load_first_scene(*engine, options)) return 2;
+  log_info("scene: " + engine->active_scene_name());
+  const WindowLoopHooks hooks{[&](const SDL_Event& e) { input.feed(e); },
+                              [&] { drawing.draw_overlay(ui.overlay()); }};
+  const LoopEnd end = run_window_loop(*engine, *window, loop_options(options), hooks);
+  sound.reset();  // the audio thread stops before the engine goes away
+  engine->shutdown();
+  return end == LoopEnd::screenshot_failed ? 1 : 0;
+}
+
+}  // namespace hs::desktop
