@@ -1,8 +1,131 @@
+// "USER INTERFACE_Tarn": the main menu with its panels. The menu controller sits on the
+// scene root; every panel below the canvas is switched by its handlers.
+#include "platform/render.h"
+#include "scenes/main_menu_parts.h"
 #include "scenes/scenes.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
+namespace {
 
-// Filled in as the scene's components arrive; until then an empty scene with a camera root.
-void build_main_menu_scene(hs::Engine& engine, hs::Scene&) { engine.create_object("main_menu_root"); }
+namespace kit = ui_kit;
+using hs::Color;
+using hs::Vec2;
+
+const Color kPanelBackdrop = Color::from_bytes(12, 20, 14, 235);
+const Color kTitleColour = Color::from_bytes(240, 200, 90);
+
+void bind(hs::Button& b, USER_INTERFACE& menu, void (USER_INTERFACE::*handler)()) {
+  kit::on_click<USER_INTERFACE>(b, menu, [handler](USER_INTERFACE& m) { (m.*handler)(); });
+}
+
+// Returns the button that opens the character view.
+hs::Button& build_main_panel(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFACE& menu) {
+  hs::SceneObject& p = kit::panel(engine, "MainMenuPanel", canvas);
+  kit::label(engine, "Title", p, "HUNTSCOPE", {0, 250}, {800, 100}, 72).color = kTitleColour;
+  hs::Button& play = kit::button(engine, "Playbtn", p, "PLAY", {0, 90}, {300, 80});
+  bind(play, menu, &USER_INTERFACE::OnPlayButtonClicked);
+  hs::Button& rate = kit::button(engine, "RateBtn", p, "RATE", {-170, -20});
+  bind(rate, menu, &USER_INTERFACE::OnRateButtonClicked);
+  hs::Button& more = kit::button(engine, "Morebtn", p, "MORE", {170, -20});
+  bind(more, menu, &USER_INTERFACE::OnMoreButtonClicked);
+  hs::Button& privacy = kit::button(engine, "PrivacyBtn", p, "PRIVACY", {-170, -110});
+  bind(privacy, menu, &USER_INTERFACE::OnClickPrivacy);
+  hs::Button& exit = kit::button(engine, "ExitBtn", p, "EXIT", {170, -110});
+  bind(exit, menu, &USER_INTERFACE::OnExit);
+  hs::Button& settings = kit::button(engine, "SettingsBtn", p, "SETTINGS", {-540, 300}, {180, 56});
+  bind(settings, menu, &USER_INTERFACE::settingON);
+  hs::Button& hunter = kit::button(engine, "HunterBtn", p, "HUNTER", {540, 300}, {180, 56});
+  bind(hunter, menu, &USER_INTERFACE::ChangePlayer);
+
+  menu.MainMenuPanel = p;
+  menu.Playbtn = play.object();
+  menu.RateBtn = rate.object();
+  menu.Morebtn = more.object();
+  menu.PrivacyBtn = privacy.object();
+  menu.ExitBtn = exit.object();
+  return hunter;
+}
+
+void build_privacy_panel(hs::Engine& engine, hs::SceneObject& main_panel, USER_INTERFACE& menu) {
+  // Inside the main panel: it replaces the five main buttons while it is open.
+  hs::SceneObject& p = kit::box(engine, "PrivacySubPanel", main_panel, {0, -40}, {760, 360});
+  p.add<hs::Image>().color = kPanelBackdrop;
+  p.set_active(false);
+  kit::label(engine, "Info", p,
+             "We use your device's advertising identifier to show ads that keep this game free. "
+             "Read how we handle your data in our privacy policy.",
+             {0, 60}, {700, 160}, 24);
+  bind(kit::button(engine, "PolicyBtn", p, "PRIVACY POLICY", {0, -70}, {320, 64}), menu,
+       &USER_INTERFACE::On_Privacy);
+  bind(kit::button(engine, "CrossBtn", p, "X", {350, 150}, {56, 56}), menu,
+       &USER_INTERFACE::OnClickCross);
+  menu.PrivacySubPanel = p;
+}
+
+void build_exit_panel(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFACE& menu) {
+  hs::SceneObject& p = kit::panel(engine, "ExitPanel", canvas, false, kPanelBackdrop);
+  kit::label(engine, "Question", p, "Do you really want to leave the hunt?", {0, 80}, {900, 80}, 36);
+  hs::Button& yes = kit::button(engine, "YesBtn", p, "YES", {-150, -40});
+  bind(yes, menu, &USER_INTERFACE::OnClickYes);
+  // Yes also closes the game: the confirmation asked exactly that.
+  kit::on_click<USER_INTERFACE>(yes, menu, [](USER_INTERFACE& m) { m.engine().request_quit(); });
+  bind(kit::button(engine, "NoBtn", p, "NO", {150, -40}), menu, &USER_INTERFACE::OnClickNo);
+  menu.ExitPanel = p;
+}
+
+void build_character_view(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFACE& menu,
+                          hs::Button& opener) {
+  hs::SceneObject& p = kit::panel(engine, "CharacterView", canvas, false, kPanelBackdrop);
+  kit::label(engine, "Name", p, "HUNTER", {0, 200}, {600, 80}, 48).color = kTitleColour;
+  kit::image(engine, "Portrait", p, {0, 20}, {220, 280}, Color::from_bytes(90, 110, 80));
+  bind(kit::button(engine, "LeftBtn", p, "<", {-260, 20}, {80, 80}), menu, &USER_INTERFACE::ClickLeft);
+  bind(kit::button(engine, "RightBtn", p, ">", {260, 20}, {80, 80}), menu, &USER_INTERFACE::ClickRight);
+  hs::Button& ok = kit::button(engine, "OkayBtn", p, "OK", {0, -220});
+  bind(ok, menu, &USER_INTERFACE::OnOkay);
+  // The menu's handlers switch the main panel; the view itself opens and closes with them.
+  hs::Ref<hs::SceneObject> view(p);
+  ok.add_listener([view] { shell::Hide(view); });
+  opener.add_listener([view] { shell::Show(view); });
+}
+
+void build_loading_overlay(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFACE& menu) {
+  hs::SceneObject& p = kit::panel(engine, "Loading", canvas, false, Color::from_bytes(0, 0, 0, 255));
+  kit::label(engine, "Caption", p, "LOADING HUNT", {0, 80}, {600, 60}, 40).color = kTitleColour;
+  kit::image(engine, "BarFrame", p, {0, -40}, {808, 40}, Color::from_bytes(60, 60, 60));
+  hs::Image& bar = kit::image(engine, "loadingBar", p, {0, -40}, {800, 32}, Color::from_bytes(200, 160, 40));
+  bar.type = hs::ImageType::filled;
+  bar.fill_method = hs::FillMethod::horizontal;
+  bar.set_fill_amount(0.0f);
+  hs::Text& text = kit::label(engine, "loadingText", p, "", {0, -100}, {300, 60}, 28);
+  menu.loading = p;
+  menu.loadingBar = bar.object();
+  menu.loadingText = text;
+}
+
+}  // namespace
+
+void build_main_menu_scene(hs::Engine& engine, hs::Scene&) {
+  hs::SceneObject& root = engine.create_object("USER INTERFACE");
+  USER_INTERFACE& menu = root.add<USER_INTERFACE>();
+  engine.create_object("ButtonClickSound", &root);
+
+  // The menu camera's clear colour is the menu's backdrop; the gun shop's rifle is drawn
+  // by its own camera over it, under the canvas.
+  hs::SceneObject& cam = engine.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  hs::Camera& camera = cam.add<hs::Camera>();
+  camera.clear_flags = hs::CameraClear::solid_color;
+  camera.background = Color::from_bytes(30, 48, 34);
+
+  hs::SceneObject& canvas = kit::canvas(engine, "Canvas");
+  hs::Button& hunter = build_main_panel(engine, canvas, menu);
+  build_privacy_panel(engine, *menu.MainMenuPanel, menu);
+  menu.SETTINGPANEL = main_menu::build_settings_panel(engine, canvas, menu);
+  build_exit_panel(engine, canvas, menu);
+  build_character_view(engine, canvas, menu, hunter);
+  menu.LevelSelection_1 = main_menu::build_mission_selection(engine, canvas, menu);
+  build_loading_overlay(engine, canvas, menu);
+}
 
 }  // namespace scenes

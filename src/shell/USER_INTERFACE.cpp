@@ -177,3 +177,5 @@ hs::Routine USER_INTERFACE::GamePlay_Scene() {
   co_await hs::wait_seconds(0.1f);
   engine().load_scene(DirectLoadBuildIndex);
 }
+
+void USER_INTERFACE::PlayClick() {}

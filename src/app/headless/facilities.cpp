@@ -1,12 +1,15 @@
 #include "app/headless/game_setup.h"
 #include "platform/ad_sdk.h"
 #include "platform/analytics.h"
+#include "platform/ui.h"
 #include "platform/web.h"
 
 namespace hs::app {
 
 // Each facility registers itself here in the order its frame work should run.
 void install_facilities(Engine& engine, const Options&) {
+  // Input and the UI first: every menu is driven through them.
+  install_ui(engine);
   // Web answers, ad network events and analytics checks are delivered in the poll step.
   ensure_web_system(engine);
   ads::ensure_ad_system(engine);

@@ -1,0 +1,165 @@
+// The gun shop step of the mission selection: the rifle display with its six models, the
+// specification cards, the price, cash and messages, and the inspection camera.
+#include <array>
+#include <string>
+
+#include "platform/render.h"
+#include "scenes/main_menu_parts.h"
+#include "scenes/ui_kit.h"
+#include "shell/Guns_Selection_Tarn.h"
+#include "shell/LevelSelection_Tarn.h"
+
+namespace scenes::main_menu {
+namespace {
+
+namespace kit = ui_kit;
+using hs::Color;
+using hs::Vec2;
+using hs::Vec3;
+using Shop = Guns_Selection_Tarn;
+
+constexpr int kRifles = 6;
+
+struct RifleLook {
+  const char* name;
+  const char* damage;
+  const char* range;
+  const char* zoom;
+  const char* stability;
+  Color body;
+  float barrel;  // metres
+};
+const std::array<RifleLook, kRifles> kRifleLooks = {{
+    {"HUNTER 308", "40", "300 m", "4x", "60", Color::from_bytes(80, 60, 40), 0.55f},
+    {"RANGER 7MM", "55", "450 m", "6x", "65", Color::from_bytes(60, 60, 62), 0.60f},
+    {"TRACKER 300", "65", "600 m", "8x", "70", Color::from_bytes(70, 80, 60), 0.65f},
+    {"STALKER 338", "75", "800 m", "10x", "75", Color::from_bytes(40, 40, 44), 0.70f},
+    {"TITAN 50", "90", "1000 m", "12x", "80", Color::from_bytes(90, 85, 70), 0.80f},
+    {"APEX 408", "100", "1200 m", "16x", "90", Color::from_bytes(30, 30, 34), 0.85f},
+}};
+
+void part(hs::Engine& engine, hs::SceneObject& rifle, const char* name, hs::PrimitiveMesh mesh,
+          Vec3 pos, Vec3 scale, Color colour) {
+  hs::SceneObject& p = engine.create_object(name, &rifle);
+  p.transform().set_local_position(pos);
+  p.transform().set_local_scale(scale);
+  p.add<hs::MeshRenderer>(mesh, colour);
+}
+
+// A rifle from primitives, lying along x with its muzzle to the right.
+hs::SceneObject& rifle_model(hs::Engine& engine, hs::SceneObject& stand, int number) {
+  const RifleLook& look = kRifleLooks[static_cast<std::size_t>(number)];
+  hs::SceneObject& rifle = engine.create_object("Gun" + std::to_string(number), &stand);
+  const Color metal = Color::from_bytes(35, 35, 38);
+  part(engine, rifle, "Stock", hs::PrimitiveMesh::box, {-0.45f, -0.03f, 0}, {0.30f, 0.10f, 0.05f}, look.body);
+  part(engine, rifle, "Body", hs::PrimitiveMesh::box, {-0.10f, 0, 0}, {0.40f, 0.08f, 0.06f}, metal);
+  part(engine, rifle, "Mag", hs::PrimitiveMesh::box, {-0.05f, -0.09f, 0}, {0.08f, 0.12f, 0.04f}, metal);
+  part(engine, rifle, "Scope", hs::PrimitiveMesh::cylinder, {-0.08f, 0.09f, 0}, {0.05f, 0.30f, 0.05f}, metal);
+  part(engine, rifle, "Barrel", hs::PrimitiveMesh::cylinder, {0.10f + look.barrel / 2, 0.01f, 0},
+       {0.025f, look.barrel, 0.025f}, metal);
+  rifle.transform().find("Scope")->set_local_euler_angles({0, 0, 90});
+  rifle.transform().find("Barrel")->set_local_euler_angles({0, 0, 90});
+  return rifle;
+}
+
+hs::SceneObject& spec_card(hs::Engine& engine, hs::SceneObject& panel, int number) {
+  const RifleLook& look = kRifleLooks[static_cast<std::size_t>(number)];
+  hs::SceneObject& card = kit::box(engine, "Specification" + std::to_string(number), panel,
+                                   {-470, 40}, {300, 300});
+  card.add<hs::Image>().color = Color::from_bytes(10, 16, 12, 200);
+  kit::label(engine, "Name", card, look.name, {0, 110}, {280, 50}, 30);
+  const std::array<std::pair<const char*, const char*>, 4> rows = {
+      {{"DAMAGE", look.damage}, {"RANGE", look.range}, {"ZOOM", look.zoom}, {"STABILITY", look.stability}}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const float y = 40.0f - 55.0f * static_cast<float>(i);
+    kit::label(engine, std::string(rows[i].first), card, rows[i].first, {-60, y}, {150, 40}, 22,
+               hs::TextAnchor::middle_left);
+    kit::label(engine, std::string(rows[i].first) + "Value", card, rows[i].second, {80, y},
+               {120, 40}, 22, hs::TextAnchor::middle_right);
+  }
+  card.set_active(number == Shop::g_no);
+  return card;
+}
+
+// The 3D display: the stand the models turn on, the inspection camera and its points.
+void build_display(hs::Engine& engine, Shop& shop, LevelSelection_Tarn& selection) {
+  hs::SceneObject& models = engine.create_object("GunsModels");
+  selection.GunsModels = models;
+  hs::SceneObject& stand = engine.create_object("GunsPrefebs", &models);
+  shop.GunsPrefebs = stand;
+  for (int n = 0; n < kRifles; ++n) {
+    hs::SceneObject& rifle = rifle_model(engine, stand, n);
+    // The rifle chosen earlier in this run is the one on the stand when the shop opens.
+    rifle.set_active(n == Shop::g_no);
+    shop.Gun_Model.push_back(rifle);
+  }
+  hs::SceneObject& cam = engine.create_object("GunCamera", &models);
+  cam.transform().set_position({0, 0, -2});
+  hs::Camera& camera = cam.add<hs::Camera>();
+  camera.depth = 1;
+  camera.clear_flags = hs::CameraClear::depth_only;
+  models.set_active(false);
+}
+
+void build_messages(hs::Engine& engine, hs::SceneObject& panel, Shop& shop) {
+  shop.cash = kit::label(engine, "Cash", panel, "$ 0", {480, 300}, {260, 50}, 32,
+                         hs::TextAnchor::middle_right);
+  shop.CashRequired = kit::label(engine, "CashRequired", panel, "", {0, -170}, {300, 50}, 34);
+  hs::Image& lock = kit::image(engine, "LockImage", panel, {0, 120}, {64, 64},
+                               Color::from_bytes(220, 200, 120));
+  lock.raycast_target = false;
+  lock.object().set_active(false);
+  shop.LockImage = lock.object();
+  hs::Text& bought = kit::label(engine, "PurchasedText", panel, "PURCHASED!", {0, 200}, {600, 60}, 40);
+  bought.color = Color::from_bytes(120, 230, 120);
+  bought.object().set_active(false);
+  shop.PurchasedText = bought.object();
+  hs::Text& low = kit::label(engine, "LowCashText", panel, "NOT ENOUGH COINS", {0, 200}, {600, 60}, 40);
+  low.color = Color::from_bytes(240, 90, 80);
+  low.object().set_active(false);
+  shop.LowCashText = low.object();
+}
+
+void build_controls(hs::Engine& engine, hs::SceneObject& panel, Shop& shop,
+                    LevelSelection_Tarn& selection) {
+  auto shop_click = [&shop](hs::Button& b, std::function<void(Shop&)> fn) {
+    kit::on_click<Shop>(b, shop, std::move(fn));
+  };
+  shop_click(kit::button(engine, "PreviousBtn", panel, "<", {-300, 0}, {80, 80}),
+             [](Shop& s) { s.PreviousModleBtn(); });
+  shop_click(kit::button(engine, "NextBtn", panel, ">", {300, 0}, {80, 80}),
+             [](Shop& s) { s.NextModleBtn(); });
+  hs::Button& buy = kit::button(engine, "GunsBuy", panel, "BUY", {0, -250}, {260, 70});
+  shop_click(buy, [](Shop& s) { s.buy_Guns(); });
+  shop.GunsBuy = buy.object();
+  hs::Button& go = kit::button(engine, "Selectbtn", panel, "SELECT", {0, -250}, {260, 70},
+                               Color::from_bytes(60, 120, 50));
+  kit::on_click<LevelSelection_Tarn>(go, selection, [](LevelSelection_Tarn& s) { s.Start_Game(); });
+  shop.Selectbtn = go.object();
+  selection.Start_button = go;
+
+  // Back to the environment choice, the step before this one.
+  hs::Button& back = kit::button(engine, "BackBtn", panel, "BACK", {-520, -300}, {180, 56});
+  kit::on_click<LevelSelection_Tarn>(back, selection, [](LevelSelection_Tarn& s) {
+    shell::Hide(s.GunSelectionPanel);
+    shell::Hide(s.GunsModels);
+    shell::Show(s.EnvirponmentPanel);
+  });
+}
+
+}  // namespace
+
+hs::SceneObject& build_gun_shop(hs::Engine& engine, hs::SceneObject& selection_panel,
+                                LevelSelection_Tarn& selection) {
+  hs::SceneObject& panel = kit::panel(engine, "GunSelectionPanel", selection_panel, false);
+  selection.GunSelectionPanel = panel;
+  Shop& shop = panel.add<Shop>();
+  kit::label(engine, "Title", panel, "CHOOSE YOUR RIFLE", {0, 300}, {700, 60}, 44);
+  for (int n = 0; n < kRifles; ++n) shop.Gun_Specification.push_back(spec_card(engine, panel, n));
+  build_messages(engine, panel, shop);
+  build_controls(engine, panel, shop, selection);
+  build_display(engine, shop, selection);
+  return panel;
+}
+
+}  // namespace scenes::main_menu

@@ -1,0 +1,21 @@
+#pragma once
+// The pieces of the main-menu scene, each built by its own file.
+#include "platform/engine.h"
+#include "shell/LevelSelection_Tarn.h"
+#include "shell/USER_INTERFACE.h"
+
+namespace scenes::main_menu {
+
+// Mission list, mission cards and the environment choice, with the gun shop inside.
+// Returns the panel (inactive) for the menu controller's LevelSelection_1.
+hs::SceneObject& build_mission_selection(hs::Engine& engine, hs::SceneObject& canvas,
+                                         USER_INTERFACE& menu);
+// The gun shop step, its rifle display and inspection camera; `level_selection` is the
+// panel's LevelSelection_Tarn, whose gun-step fields are filled in here.
+hs::SceneObject& build_gun_shop(hs::Engine& engine, hs::SceneObject& selection_panel,
+                                LevelSelection_Tarn& level_selection);
+// The settings panel (inactive) for SETTINGPANEL.
+hs::SceneObject& build_settings_panel(hs::Engine& engine, hs::SceneObject& canvas,
+                                      USER_INTERFACE& menu);
+
+}  // namespace scenes::main_menu

@@ -1,0 +1,140 @@
+// The mission selection panel of the main menu: 30 mission buttons, a card per mission
+// with its hunt and time limit, the environment choice, and the gun shop step.
+#include <string>
+
+#include "scenes/main_menu_parts.h"
+#include "scenes/mission_cards.h"
+#include "scenes/ui_kit.h"
+#include "shell/Guns_Selection_Tarn.h"
+#include "shell/LevelSelection_Tarn.h"
+
+namespace scenes::main_menu {
+namespace {
+
+namespace kit = ui_kit;
+using hs::Color;
+using hs::Vec2;
+
+constexpr int kMissionButtons = 30;
+constexpr int kColumns = 6;
+const Color kCardBackdrop = Color::from_bytes(16, 26, 18, 250);
+const Color kMarker = Color::from_bytes(250, 220, 110, 160);
+
+using Selection = LevelSelection_Tarn;
+
+void bind(hs::Button& b, Selection& s, std::function<void(Selection&)> fn) {
+  kit::on_click<Selection>(b, s, std::move(fn));
+}
+
+// A mission button: its caption, then the marker children the selection switches
+// (1 the selection effect, 4 the highlight) around a lock badge and the mission's animal.
+hs::SceneObject& mission_button(hs::Engine& engine, hs::SceneObject& grid, int mission) {
+  const int col = mission % kColumns;
+  const int row = mission / kColumns;
+  const Vec2 pos{-450.0f + 180.0f * col, 170.0f - 95.0f * row};
+  hs::Button& b = kit::button(engine, "Level" + std::to_string(mission + 1), grid,
+                              std::to_string(mission + 1), pos, {160, 80});
+  hs::SceneObject& o = b.object();
+  kit::image(engine, "SelectEffect", o, {0, 0}, {168, 88}, kMarker).object().set_active(false);
+  kit::image(engine, "Lock", o, {60, 24}, {24, 24}, Color::from_bytes(120, 120, 120));
+  kit::label(engine, "Animal", o, "", {0, -28}, {160, 24}, 14);
+  kit::image(engine, "Highlight", o, {0, 0}, {176, 96}, kMarker).object().set_active(false);
+  for (int i = 1; i < o.transform().child_count(); ++i)
+    if (auto* g = o.transform().child(i).object().get_component<hs::Graphic>()) g->raycast_target = false;
+  return o;
+}
+
+hs::SceneObject& mission_card(hs::Engine& engine, hs::SceneObject& container, int mission,
+                              const MissionCardText& text, Selection& selection) {
+  hs::SceneObject& card = kit::box(engine, "Mission" + std::to_string(mission + 1), container,
+                                   {0, -20}, {760, 440});
+  card.add<hs::Image>().color = kCardBackdrop;
+  kit::label(engine, "Number", card, "MISSION " + std::to_string(mission + 1), {0, 170},
+             {600, 60}, 40);
+  kit::label(engine, "Hunt", card, text.hunt, {0, 70}, {700, 60}, 34);
+  kit::label(engine, "Time", card, text.time, {0, 0}, {700, 50}, 28);
+  bind(kit::button(engine, "SelectBtn", card, "SELECT", {150, -150}), selection,
+       [mission](Selection& s) { s.SelectLevel(mission); });
+  bind(kit::button(engine, "BackBtn", card, "BACK", {-150, -150}), selection,
+       [](Selection& s) { s.OnBackToMissions(); });
+  card.set_active(false);
+  return card;
+}
+
+void build_mission_list(hs::Engine& engine, hs::SceneObject& panel, Selection& selection,
+                        USER_INTERFACE& menu) {
+  hs::SceneObject& list = kit::panel(engine, "LevelsSelectionPanel", panel);
+  selection.LevelsSelectionPanel = list;
+  selection.titleTxt[0] = kit::label(engine, "TitleMissions", list, "SELECT MISSION", {0, 290},
+                                     {800, 70}, 48).object();
+  hs::Text& card_title = kit::label(engine, "TitleBriefing", list, "MISSION BRIEFING", {0, 290},
+                                    {800, 70}, 48);
+  card_title.object().set_active(false);
+  selection.titleTxt[1] = card_title.object();
+
+  hs::SceneObject& grid = kit::panel(engine, "Missions", list);
+  const std::vector<MissionCardText> texts = mission_card_texts(kMissionButtons);
+  for (int m = 0; m < kMissionButtons; ++m) {
+    hs::SceneObject& b = mission_button(engine, grid, m);
+    selection.Levels.push_back(b);
+    hs::Ref<hs::SceneObject> button_ref(b);
+    bind(*b.get_component<hs::Button>(), selection, [m, button_ref](Selection& s) {
+      s.Backtomain();  // one highlight at a time
+      if (hs::SceneObject* o = button_ref.get())
+        o->transform().child(Selection::HighlightChild).object().set_active(true);
+      s.SelectMission(m);
+    });
+  }
+  hs::SceneObject& cards = kit::panel(engine, "LevelsContainer", list);
+  for (int m = 0; m < kMissionButtons; ++m)
+    selection.LevelsContainer.push_back(
+        mission_card(engine, cards, m, texts[static_cast<std::size_t>(m)], selection));
+
+  hs::Button& back = kit::button(engine, "BackMain", list, "BACK", {-520, -300}, {180, 56});
+  kit::on_click<USER_INTERFACE>(back, menu, [](USER_INTERFACE& m) { m.OnBackToMain(); });
+  selection.BackMain = back.object();
+}
+
+void build_environment_choice(hs::Engine& engine, hs::SceneObject& panel, Selection& selection) {
+  hs::SceneObject& env = kit::panel(engine, "EnvirponmentPanel", panel, false);
+  selection.EnvirponmentPanel = env;
+  kit::label(engine, "Title", env, "CHOOSE ENVIRONMENT", {0, 290}, {800, 70}, 48);
+  struct Choice {
+    const char* name;
+    const char* caption;
+    int mode;
+    Color colour;
+  };
+  const Choice choices[] = {{"Snow", "SNOW", 0, Color::from_bytes(200, 215, 230)},
+                            {"Forest", "FOREST", 1, Color::from_bytes(40, 110, 50)},
+                            {"Desert", "DESERT", 2, Color::from_bytes(200, 160, 90)}};
+  for (int i = 0; i < 3; ++i) {
+    const Choice& c = choices[i];
+    hs::Button& b = kit::button(engine, c.name, env, c.caption, {-380.0f + 380.0f * i, 0},
+                                {320, 220}, c.colour);
+    const int mode = c.mode;
+    bind(b, selection, [mode](Selection& s) {
+      s.Environmen_Sel(mode);
+      s.Select_Env();
+      // The gun step opens with the rifle on show checked, and its go button live again
+      // (leaving the panel earlier switched it off).
+      if (Guns_Selection_Tarn* shop = s.GunSelectionPanel->get_component<Guns_Selection_Tarn>())
+        shop->Guns_Selected();
+      if (hs::Button* start = s.Start_button.get()) start->interactable = true;
+    });
+  }
+}
+
+}  // namespace
+
+hs::SceneObject& build_mission_selection(hs::Engine& engine, hs::SceneObject& canvas,
+                                         USER_INTERFACE& menu) {
+  hs::SceneObject& panel = kit::panel(engine, "LevelSelection_1", canvas, false);
+  Selection& selection = panel.add<Selection>();
+  build_mission_list(engine, panel, selection, menu);
+  build_environment_choice(engine, panel, selection);
+  build_gun_shop(engine, panel, selection);
+  return panel;
+}
+
+}  // namespace scenes::main_menu

@@ -1,0 +1,40 @@
+#pragma once
+// Building blocks for the scenes' UI: canvases, panels, labels, images and buttons laid
+// out in canvas units (1280 x 720 reference, origin bottom left), and click bindings that
+// call a component through a weak reference, so a click never reaches a destroyed one.
+#include <functional>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace scenes::ui_kit {
+
+hs::SceneObject& canvas(hs::Engine& engine, const std::string& name, int sort_order = 0);
+// A full-size panel under `parent`, with an optional backdrop colour.
+hs::SceneObject& panel(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
+                       bool active = true, hs::Color backdrop = hs::Color::clear());
+// A rect of `size` centred `pos` away from the parent's centre.
+hs::SceneObject& box(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
+                     hs::Vec2 pos, hs::Vec2 size);
+hs::Text& label(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
+                const std::string& text, hs::Vec2 pos, hs::Vec2 size, int font_size = 28,
+                hs::TextAnchor align = hs::TextAnchor::middle_center);
+hs::Image& image(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
+                 hs::Vec2 pos, hs::Vec2 size, hs::Color color = hs::Color::white(),
+                 const std::string& sprite = "");
+// A button with a backdrop image and a caption child named "Text".
+hs::Button& button(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
+                   const std::string& caption, hs::Vec2 pos, hs::Vec2 size = {220, 64},
+                   hs::Color color = hs::Color::from_bytes(40, 60, 40));
+
+// Calls `fn(component)` on click while the component exists.
+template <class T>
+void on_click(hs::Button& button, T& component, std::function<void(T&)> fn) {
+  hs::Ref<T> ref(component);
+  button.add_listener([ref, fn = std::move(fn)] {
+    if (T* c = ref.get()) fn(*c);
+  });
+}
+
+}  // namespace scenes::ui_kit

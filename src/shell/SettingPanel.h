@@ -1,0 +1,16 @@
+#pragma once
+// The settings panel's handlers: graphics quality, pausing all sound, and the music flag.
+// Settings last until the game ends; nothing is saved.
+#include "platform/run_state.h"
+#include "platform/ui.h"
+
+class SettingPanel : public hs::Component {
+ public:
+  hs::Ref<hs::Slider> MySLider;
+  static inline hs::RunValue<bool> issound{false};  // all sound paused
+  static inline hs::RunValue<bool> ismusic{false};
+
+  void QualityFun();
+  void Soundfun();
+  void Musicfun();
+};
