@@ -6,6 +6,7 @@
 #include "platform/render.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/ui_kit.h"
+#include "shell/CameraLookSc.h"
 #include "shell/Guns_Selection_Tarn.h"
 #include "shell/LevelSelection_Tarn.h"
 
@@ -81,6 +82,32 @@ hs::SceneObject& spec_card(hs::Engine& engine, hs::SceneObject& panel, int numbe
   return card;
 }
 
+hs::SceneObject& point(hs::Engine& engine, hs::SceneObject& parent, const std::string& name, Vec3 at) {
+  hs::SceneObject& p = engine.create_object(name, &parent);
+  p.transform().set_position(at);
+  return p;
+}
+
+// Where the camera goes to look at each part of the rifle on the stand, and what it
+// looks at there.
+void build_inspection(hs::Engine& engine, hs::SceneObject& models, CameraLookSc& look,
+                      hs::SceneObject& stand) {
+  hs::SceneObject& points = engine.create_object("InspectionPoints", &models);
+  look.backBut = point(engine, points, "backBut", {-0.75f, 0.15f, -0.55f});
+  look.backbuLook = point(engine, points, "backbuLook", {-0.45f, 0.0f, 0.0f});
+  look.body = point(engine, points, "body", {-0.1f, 0.2f, -0.6f});
+  look.bodyLook = point(engine, points, "bodyLook", {-0.1f, 0.0f, 0.0f});
+  look.mag = point(engine, points, "mag", {0.05f, -0.25f, -0.5f});
+  look.magLook = point(engine, points, "magLook", {-0.05f, -0.09f, 0.0f});
+  look.scope = point(engine, points, "scope", {-0.1f, 0.35f, -0.45f});
+  look.scopeLook = point(engine, points, "scopeLook", {-0.08f, 0.09f, 0.0f});
+  look.muzzle = point(engine, points, "muzzle", {0.95f, 0.1f, -0.5f});
+  look.muzzleLook = point(engine, points, "muzzleLook", {0.8f, 0.01f, 0.0f});
+  look.targetPos = point(engine, points, "targetPos", {0, 0, -2});
+  look.targetLook = point(engine, points, "targetLook", {0, 0, 0});
+  look.gun = stand;
+}
+
 // The 3D display: the stand the models turn on, the inspection camera and its points.
 void build_display(hs::Engine& engine, Shop& shop, LevelSelection_Tarn& selection) {
   hs::SceneObject& models = engine.create_object("GunsModels");
@@ -98,6 +125,7 @@ void build_display(hs::Engine& engine, Shop& shop, LevelSelection_Tarn& selectio
   hs::Camera& camera = cam.add<hs::Camera>();
   camera.depth = 1;
   camera.clear_flags = hs::CameraClear::depth_only;
+  build_inspection(engine, models, cam.add<CameraLookSc>(), stand);
   models.set_active(false);
 }
 
@@ -138,6 +166,27 @@ void build_controls(hs::Engine& engine, hs::SceneObject& panel, Shop& shop,
   shop.Selectbtn = go.object();
   selection.Start_button = go;
 
+  // Inspection: fly the camera to a part of the rifle, and back to the turning view.
+  if (CameraLookSc* look = selection.GunsModels->get_component_in_children<CameraLookSc>(true)) {
+    struct PartButton {
+      const char* name;
+      const char* caption;
+      void (CameraLookSc::*fn)();
+    };
+    const PartButton parts[] = {{"StockBtn", "STOCK", &CameraLookSc::ButtFun},
+                                {"BodyBtn", "BODY", &CameraLookSc::bodyFun},
+                                {"MagBtn", "MAG", &CameraLookSc::MagFun},
+                                {"ScopeBtn", "SCOPE", &CameraLookSc::scopeFun},
+                                {"MuzzleBtn", "MUZZLE", &CameraLookSc::MuzzleFun},
+                                {"ViewAllBtn", "VIEW ALL", &CameraLookSc::Back}};
+    for (int i = 0; i < 6; ++i) {
+      auto fn = parts[i].fn;
+      kit::on_click<CameraLookSc>(
+          kit::button(engine, parts[i].name, panel, parts[i].caption, {520, 180.0f - 62.0f * i}, {180, 52}),
+          *look, [fn](CameraLookSc& c) { (c.*fn)(); });
+    }
+  }
+
   // Back to the environment choice, the step before this one.
   hs::Button& back = kit::button(engine, "BackBtn", panel, "BACK", {-520, -300}, {180, 56});
   kit::on_click<LevelSelection_Tarn>(back, selection, [](LevelSelection_Tarn& s) {
@@ -157,8 +206,8 @@ hs::SceneObject& build_gun_shop(hs::Engine& engine, hs::SceneObject& selection_p
   kit::label(engine, "Title", panel, "CHOOSE YOUR RIFLE", {0, 300}, {700, 60}, 44);
   for (int n = 0; n < kRifles; ++n) shop.Gun_Specification.push_back(spec_card(engine, panel, n));
   build_messages(engine, panel, shop);
-  build_controls(engine, panel, shop, selection);
   build_display(engine, shop, selection);
+  build_controls(engine, panel, shop, selection);
   return panel;
 }
 

@@ -1,5 +1,6 @@
 // "USER INTERFACE_Tarn": the main menu with its panels. The menu controller sits on the
 // scene root; every panel below the canvas is switched by its handlers.
+#include "platform/audio.h"
 #include "platform/render.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/scenes.h"
@@ -108,7 +109,8 @@ void build_loading_overlay(hs::Engine& engine, hs::SceneObject& canvas, USER_INT
 void build_main_menu_scene(hs::Engine& engine, hs::Scene&) {
   hs::SceneObject& root = engine.create_object("USER INTERFACE");
   USER_INTERFACE& menu = root.add<USER_INTERFACE>();
-  engine.create_object("ButtonClickSound", &root);
+  hs::AudioSource& click = engine.create_object("ButtonClickSound", &root).add<hs::AudioSource>();
+  click.clip = hs::audio::builtin("click");
 
   // The menu camera's clear colour is the menu's backdrop; the gun shop's rifle is drawn
   // by its own camera over it, under the canvas.

@@ -1,5 +1,6 @@
 #include "shell/SettingPanel.h"
 
+#include "platform/audio.h"
 #include "platform/render.h"
 
 void SettingPanel::QualityFun() {
@@ -12,8 +13,9 @@ void SettingPanel::QualityFun() {
 void SettingPanel::Soundfun() {
   if (!issound) {
     issound = true;
-    // pause all audio: added with the audio facility
+    hs::audio::pause_all();
   } else {
+    hs::audio::resume_all();
     issound = false;
   }
 }

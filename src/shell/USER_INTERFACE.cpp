@@ -7,6 +7,7 @@
 #include "core/GlobalScripts.h"
 #include "core/SavedProgress.h"
 #include "core/StoreLinks.h"
+#include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/log.h"
 
@@ -178,4 +179,9 @@ hs::Routine USER_INTERFACE::GamePlay_Scene() {
   engine().load_scene(DirectLoadBuildIndex);
 }
 
-void USER_INTERFACE::PlayClick() {}
+void USER_INTERFACE::PlayClick() {
+  hs::SceneObject* sound = engine().find("ButtonClickSound");
+  if (!sound) return;
+  if (hs::AudioSource* source = sound->get_component<hs::AudioSource>())
+    source->play_one_shot(source->clip);
+}

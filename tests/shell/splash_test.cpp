@@ -1,0 +1,92 @@
+// The start-up scene: consent, the timed two-image splash and the hand-over to the menu.
+#include "core/SavedProgress.h"
+#include "platform/device.h"
+#include "scene_fixture.h"
+#include "shell/StartImagecontroller.h"
+
+namespace {
+
+class SplashTest : public shell_test::SceneTest {
+ protected:
+  float splash_alpha() const {
+    hs::SceneObject* image = engine->find("startimage");
+    return image ? image->get_component<hs::Image>()->color.a : -1.0f;
+  }
+};
+
+TEST_F(SplashTest, FirstLaunchWaitsForAgreeThenTakesTwentySeconds) {
+  load(scenes::kStartupName);
+  step_seconds(30);
+  EXPECT_EQ(scene(), scenes::kStartupName);
+  EXPECT_TRUE(shown("PrivacyObj"));
+  EXPECT_FALSE(shown("AddLoder"));  // no ad layer before consent
+
+  tap("AgreeBtn");
+  const double agreed = now();
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::GDPRConsentAd), 1);
+  EXPECT_FALSE(shown("PrivacyObj"));
+  EXPECT_TRUE(shown("AddLoder"));
+  ASSERT_TRUE(run_until_scene(scenes::kMainMenuName, 25));
+  EXPECT_NEAR(now() - agreed, 20.0, 2 * hs::testing::kStep);
+}
+
+TEST_F(SplashTest, StoredConsentSkipsThePanelAndTakesNineteenSeconds) {
+  SavedProgress::SetInt(SavedProgress::GDPRConsentAd, 1);
+  load(scenes::kStartupName);
+  const double opened = now();
+  EXPECT_FALSE(shown("PrivacyObj"));
+  EXPECT_TRUE(shown("AddLoder"));
+  ASSERT_TRUE(run_until_scene(scenes::kMainMenuName, 25));
+  EXPECT_NEAR(now() - opened, 19.0, 2 * hs::testing::kStep);
+}
+
+TEST_F(SplashTest, OnlyAStoredOneCountsAsConsent) {
+  SavedProgress::SetInt(SavedProgress::GDPRConsentAd, 2);
+  load(scenes::kStartupName);
+  step();
+  EXPECT_TRUE(shown("PrivacyObj"));
+  tap("AgreeBtn");
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::GDPRConsentAd), 1);
+}
+
+TEST_F(SplashTest, PrivacyButtonOpensThePolicyAndKeepsThePanel) {
+  load(scenes::kStartupName);
+  step();
+  tap("PrivacyBtn");
+  step_seconds(1);
+  EXPECT_TRUE(shown("PrivacyObj"));
+  ASSERT_FALSE(hs::opened_uris().empty());
+  EXPECT_EQ(hs::opened_uris().back().requested, "https://huntscope.example.org/privacy-policy.html");
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::GDPRConsentAd), 0);
+}
+
+TEST_F(SplashTest, TriggersFadeTheImageInAndOutAndSwapThePicture) {
+  SavedProgress::SetInt(SavedProgress::GDPRConsentAd, 1);
+  load(scenes::kStartupName);
+  step_seconds(1.5f);
+  EXPECT_NEAR(splash_alpha(), 1.0f, 1e-4f);  // "fadeout": out of black
+  step_seconds(4.5f);                      // "fadein" at 5 s
+  EXPECT_NEAR(splash_alpha(), 0.0f, 1e-4f);
+  step_seconds(4.0f);                      // game image at 9 s
+  hs::SceneObject* image = engine->find("startimage");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->get_component<hs::Image>()->sprite, "splash_game");
+  step_seconds(1.5f);
+  EXPECT_NEAR(splash_alpha(), 1.0f, 1e-4f);
+}
+
+TEST_F(SplashTest, SecondEntryInTheSameRunMovesOnAtOnce) {
+  StartImagecontroller::firstcount = 1;
+  load(scenes::kStartupName);
+  step();
+  EXPECT_EQ(scene(), scenes::kMainMenuName);
+}
+
+TEST_F(SplashTest, NativeBannerShowsOnRequest) {
+  load(scenes::kStartupName);
+  EXPECT_FALSE(shown("NativeBan"));
+  engine->find_with_tag("Player")->get_component<StartImagecontroller>()->On_NativeBanRun();
+  EXPECT_TRUE(shown("NativeBan"));
+}
+
+}  // namespace
