@@ -33,11 +33,7 @@ class LoadGameplayInBackground : public hs::Component {
 }  // namespace
 
 void build_loading_scene(hs::Engine& engine, hs::Scene&) {
-  hs::SceneObject& cam = engine.create_object("Main Camera");
-  cam.set_tag("MainCamera");
-  hs::Camera& camera = cam.add<hs::Camera>();
-  camera.clear_flags = hs::CameraClear::solid_color;
-  camera.background = Color::black();
+  kit::menu_camera(engine, Color::black());
 
   hs::SceneObject& canvas = kit::canvas(engine, "Canvas");
   hs::SceneObject& panel = kit::panel(engine, "LoadingPanel", canvas, false, Color::black());

@@ -114,11 +114,7 @@ void build_main_menu_scene(hs::Engine& engine, hs::Scene&) {
 
   // The menu camera's clear colour is the menu's backdrop; the gun shop's rifle is drawn
   // by its own camera over it, under the canvas.
-  hs::SceneObject& cam = engine.create_object("Main Camera");
-  cam.set_tag("MainCamera");
-  hs::Camera& camera = cam.add<hs::Camera>();
-  camera.clear_flags = hs::CameraClear::solid_color;
-  camera.background = Color::from_bytes(30, 48, 34);
+  kit::menu_camera(engine, Color::from_bytes(30, 48, 34));
 
   hs::SceneObject& canvas = kit::canvas(engine, "Canvas");
   hs::Button& hunter = build_main_panel(engine, canvas, menu);

@@ -30,11 +30,7 @@ void build_consent_panel(hs::Engine& engine, hs::SceneObject& canvas, StartImage
 }  // namespace
 
 void build_startup_scene(hs::Engine& engine, hs::Scene&) {
-  hs::SceneObject& cam = engine.create_object("Main Camera");
-  cam.set_tag("MainCamera");
-  hs::Camera& camera = cam.add<hs::Camera>();
-  camera.clear_flags = hs::CameraClear::solid_color;
-  camera.background = Color::black();
+  kit::menu_camera(engine, Color::black());
 
   hs::SceneObject& canvas = kit::canvas(engine, "Canvas");
   // The splash image starts hidden and black; showing it fades it in.

@@ -1,11 +1,22 @@
 #include "scenes/ui_kit.h"
 
+#include "platform/render.h"
+
 namespace scenes::ui_kit {
 
 hs::SceneObject& canvas(hs::Engine& engine, const std::string& name, int sort_order) {
   hs::SceneObject& o = engine.create_object(name);
   o.add<hs::Canvas>().sort_order = sort_order;
   return o;
+}
+
+hs::SceneObject& menu_camera(hs::Engine& engine, hs::Color background) {
+  hs::SceneObject& cam = engine.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  hs::Camera& camera = cam.add<hs::Camera>();
+  camera.clear_flags = hs::CameraClear::solid_color;
+  camera.background = background;
+  return cam;
 }
 
 hs::SceneObject& panel(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,

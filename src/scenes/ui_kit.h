@@ -11,6 +11,8 @@
 namespace scenes::ui_kit {
 
 hs::SceneObject& canvas(hs::Engine& engine, const std::string& name, int sort_order = 0);
+// The scene's main camera, clearing to `background` behind the canvases.
+hs::SceneObject& menu_camera(hs::Engine& engine, hs::Color background);
 // A full-size panel under `parent`, with an optional backdrop colour.
 hs::SceneObject& panel(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
                        bool active = true, hs::Color backdrop = hs::Color::clear());
