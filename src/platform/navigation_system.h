@@ -1,0 +1,68 @@
+#pragma once
+// Internals of the navigation facility: the Detour mesh, query and crowd behind
+// navigation.h. Only the navigation sources and benchmarks include this header.
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/navigation.h"
+
+namespace hs {
+
+class NavigationSystem final : public EngineSystem {
+ public:
+  NavigationSystem();
+  ~NavigationSystem() override;
+
+  void on_after_frame(Engine& engine) override;
+  // Moves every agent by `dt` seconds (the frame calls it with the scaled frame time).
+  void update(float dt);
+
+  // Takes the mesh over and places every enabled agent on it.
+  void set_mesh(dtNavMesh* mesh, const navigation::BuildSettings& settings);
+  void clear();
+  bool has_mesh() const { return mesh_ != nullptr; }
+
+  struct MeshPoint {
+    dtPolyRef poly;
+    Vec3 point;
+  };
+  std::optional<MeshPoint> nearest(Vec3 p, Vec3 half_extents) const;
+
+  // Used by NavMeshAgent.
+  void add(NavMeshAgent& a);
+  void remove(NavMeshAgent& a);
+  bool place(NavMeshAgent& a, Vec3 position);
+  bool request(NavMeshAgent& a, Vec3 target);
+  void halt(NavMeshAgent& a);
+  const dtCrowdAgent* crowd_agent(const NavMeshAgent& a) const;
+
+ private:
+  struct MeshDeleter {
+    void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
+  };
+  struct QueryDeleter {
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+  };
+  struct CrowdDeleter {
+    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+  };
+  void enter_crowd(NavMeshAgent& a, const MeshPoint& at);
+  void leave_crowd(NavMeshAgent& a);
+  dtCrowdAgentParams params_for(const NavMeshAgent& a) const;
+  void follow_teleports();
+  void write_back(NavMeshAgent& a, float dt);
+  float ground_height(Vec3 on_mesh) const;
+
+  std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
+  std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+  navigation::BuildSettings settings_{};
+  std::vector<NavMeshAgent*> agents_;
+};
+
+}  // namespace hs

@@ -1,0 +1,137 @@
+// Navigation agents on a terrain: reaching, stopping, pausing, disabling, going around.
+#include <cmath>
+
+#include "physics/physics_fixture.h"
+#include "platform/navigation.h"
+
+namespace {
+
+using hs::Vec3;
+namespace navigation = hs::navigation;
+
+float flat_distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+class NavigationTest : public hs::testing::PhysicsTest {
+ protected:
+  NavigationTest() {
+    auto& t = terrain(hills(65, 128.0f));
+    ground = t.get_component<hs::Terrain>();
+  }
+  hs::NavMeshAgent& agent(const std::string& name, Vec3 at) {
+    auto& o = engine->create_object(name);
+    o.transform().set_position({at.x, ground->sample_height(at) + 0.5f, at.z});
+    return o.add<hs::NavMeshAgent>();
+  }
+  void build() {
+    report = navigation::build_for_scene(*engine);
+    ASSERT_TRUE(report.ok);
+  }
+  bool walk_until(const std::function<bool()>& done, float seconds) {
+    return engine->run_until(done, static_cast<int>(seconds * 60), hs::testing::kStep);
+  }
+  hs::Terrain* ground = nullptr;
+  navigation::BuildReport report;
+};
+
+TEST_F(NavigationTest, AgentReachesItsDestinationAndStopsAtTheStoppingDistance) {
+  build();
+  EXPECT_GT(report.polygons, 0);
+  auto& a = agent("deer", {10, 0, 10});
+  EXPECT_TRUE(a.is_on_nav_mesh());
+  a.speed = 5;
+  a.stopping_distance = 2;
+  const Vec3 target{90, ground->sample_height({90, 0, 100}), 100};
+  ASSERT_TRUE(a.set_destination(target));
+  EXPECT_TRUE(walk_until([&] { return a.velocity().length() > 4.0f; }, 3)) << "gets up to speed";
+  float worst_height = 0;
+  EXPECT_TRUE(walk_until(
+      [&] {
+        const Vec3 p = a.transform().position();
+        worst_height = std::max(worst_height, std::fabs(p.y - ground->sample_height(p)));
+        return a.velocity().length() < 0.01f && a.remaining_distance() <= 2.0f;
+      },
+      40));
+  const Vec3 p = a.transform().position();
+  EXPECT_NEAR(flat_distance(p, target), 2.0f, 0.35f);
+  EXPECT_LT(worst_height, 0.05f) << "walks on the terrain's surface";
+  EXPECT_GT(hs::angle_between(a.transform().rotation(), hs::Quat::identity()), 1.0f) << "turned to walk";
+  step(60);
+  EXPECT_NEAR(flat_distance(a.transform().position(), p), 0.0f, 0.01f) << "and stays there";
+}
+
+TEST_F(NavigationTest, StopPauseAndDisableHoldTheAgent) {
+  build();
+  auto& a = agent("boar", {10, 0, 10});
+  a.set_destination({100, 0, 100});
+  step(60);
+  const Vec3 moving = a.transform().position();
+  EXPECT_GT(flat_distance(moving, {10, 0, 10}), 2.0f);
+
+  a.stop();
+  step(30);
+  const Vec3 stopped = a.transform().position();
+  EXPECT_LT(flat_distance(stopped, moving), 0.3f) << "stops at once";
+  EXPECT_NEAR(a.velocity().length(), 0.0f, 1e-3f);
+  a.resume();
+  step(30);
+  EXPECT_GT(flat_distance(a.transform().position(), stopped), 1.0f);
+
+  engine->time().time_scale = 0;
+  const Vec3 paused = a.transform().position();
+  step(30);
+  EXPECT_EQ(a.transform().position(), paused);
+  engine->time().time_scale = 1;
+
+  a.set_enabled(false);
+  EXPECT_FALSE(a.is_on_nav_mesh());
+  const Vec3 disabled = a.transform().position();
+  step(30);
+  EXPECT_EQ(a.transform().position(), disabled);
+  a.set_enabled(true);
+  EXPECT_TRUE(a.is_on_nav_mesh());
+  step(30);
+  EXPECT_GT(flat_distance(a.transform().position(), disabled), 1.0f) << "walks on to its destination";
+}
+
+TEST_F(NavigationTest, AgentsGoAroundStillCollidersAndFollowTeleports) {
+  // A long wall across the way; the mesh is built with it.
+  box("wall", {40, ground->sample_height({40, 0, 40}), 40}, {4, 30, 60});
+  build();
+  auto& a = agent("wolf", {20, 0, 40});
+  a.set_destination({60, 0, 40});
+  bool entered_wall = false;
+  EXPECT_TRUE(walk_until(
+      [&] {
+        const Vec3 p = a.transform().position();
+        entered_wall |= std::fabs(p.x - 40) < 2.0f && std::fabs(p.z - 40) < 30.0f;
+        return flat_distance(p, {60, 0, 40}) < 0.5f;
+      },
+      60));
+  EXPECT_FALSE(entered_wall);
+
+  // Moving the object by code puts the agent there.
+  a.object().transform().set_position({100, 0, 100});
+  step();
+  EXPECT_LT(flat_distance(a.transform().position(), {100, 0, 100}), 0.5f);
+  EXPECT_TRUE(a.is_on_nav_mesh());
+}
+
+TEST_F(NavigationTest, AgentFarFromTheMeshIsOffItAndSaysSo) {
+  // An agent enabled before the mesh exists joins it when it is built.
+  auto& early = agent("early", {30, 0, 30});
+  EXPECT_FALSE(early.is_on_nav_mesh());
+  build();
+  EXPECT_TRUE(early.is_on_nav_mesh());
+
+  auto& o = engine->create_object("lost");
+  o.transform().set_position({500, 0, 500});
+  auto& a = o.add<hs::NavMeshAgent>();
+  EXPECT_FALSE(a.is_on_nav_mesh());
+  EXPECT_FALSE(a.set_destination({20, 0, 20}));
+  EXPECT_TRUE(log.contains("\"lost\" is not close to the navigation mesh"));
+  navigation::clear(*engine);
+  EXPECT_FALSE(early.is_on_nav_mesh());
+  EXPECT_NEAR(early.velocity().length(), 0.0f, 1e-6f);
+}
+
+}  // namespace
