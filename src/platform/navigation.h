@@ -36,8 +36,8 @@ struct BuildSettings {
   float region_min_size = 8;     // islands smaller than this (cells per side) are dropped
   float edge_max_length = 12;    // metres
   float edge_max_error = 1.3f;   // cells
-  float detail_sample_distance = 6;  // cells; heights of the mesh follow the ground this closely
-  float detail_max_error = 1;        // cell heights
+  float detail_sample_distance = 12;  // cells; heights of the mesh follow the ground this closely
+  float detail_max_error = 2;        // cell heights
   int threads = 0;               // 0: one per hardware thread
   // Colliders in these layers take part; triggers and colliders that move never do.
   std::uint32_t layers = physics::kAllLayers;

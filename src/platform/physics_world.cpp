@@ -105,9 +105,10 @@ void PhysicsWorld::insert(Collider& c) {
   st.object.setWorldTransform(pose_of(c));
   st.synced_stamp = c.transform().world_change_stamp();
   world_->addCollisionObject(&st.object, group_of(st.role), mask_of(st.role));
-  // Still things sleep so that Bullet never revisits them; moving ones stay awake so
-  // that their trigger pairs are tested.
-  st.object.forceActivationState(is_fixed_role(st.role) ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  // Bullet revisits every awake object in each step. Colliders are placed by us (and their
+  // boxes updated when they move), so they sleep; triggers stay awake, because Bullet only
+  // tests a pair when one side is awake.
+  st.object.forceActivationState(is_trigger_role(st.role) ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   if (st.owner && st.owner->state_) st.owner->state_->shape_dirty = true;
   dirty_ = true;
 }
