@@ -96,22 +96,6 @@ struct TileResult {
   int size = 0;
 };
 
-struct HeightfieldDeleter {
-  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
-};
-struct CompactDeleter {
-  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
-};
-struct ContourDeleter {
-  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
-};
-struct PolyDeleter {
-  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
-};
-struct DetailDeleter {
-  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
-};
-
 // Terrain cells under the tile's box, as triangles split like the terrain collider's.
 void terrain_triangles(const TerrainPart& t, const float* bmin, const float* bmax,
                        std::vector<float>& verts, std::vector<int>& tris) {
@@ -174,7 +158,7 @@ class TileBuilder {
     cfg.bmax[1] = top_;
     cfg.bmax[2] = tmax[2] + border;
 
-    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    std::unique_ptr<rcHeightfield, FreeWith<rcFreeHeightField>> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx_, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
       return {};
     if (!rasterize(cfg, *solid)) return {};
@@ -182,7 +166,7 @@ class TileBuilder {
     rcFilterLedgeSpans(&ctx_, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx_, cfg.walkableHeight, *solid);
 
-    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    std::unique_ptr<rcCompactHeightfield, FreeWith<rcFreeCompactHeightfield>> chf(rcAllocCompactHeightfield());
     if (!chf || !rcBuildCompactHeightfield(&ctx_, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return {};
     solid.reset();
     if (!rcErodeWalkableArea(&ctx_, cfg.walkableRadius, *chf)) return {};
@@ -190,12 +174,12 @@ class TileBuilder {
     // of the cost, and free of the long slivers that monotone regions make.
     if (!rcBuildLayerRegions(&ctx_, *chf, cfg.borderSize, cfg.minRegionArea)) return {};
 
-    std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
+    std::unique_ptr<rcContourSet, FreeWith<rcFreeContourSet>> cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx_, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return {};
     if (cset->nconts == 0) return {};
-    std::unique_ptr<rcPolyMesh, PolyDeleter> pmesh(rcAllocPolyMesh());
+    std::unique_ptr<rcPolyMesh, FreeWith<rcFreePolyMesh>> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx_, *cset, cfg.maxVertsPerPoly, *pmesh)) return {};
-    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+    std::unique_ptr<rcPolyMeshDetail, FreeWith<rcFreePolyMeshDetail>> dmesh(rcAllocPolyMeshDetail());
     if (!dmesh || !rcBuildPolyMeshDetail(&ctx_, *pmesh, *chf, cfg.detailSampleDist,
                                          cfg.detailSampleMaxError, *dmesh))
       return {};

@@ -13,6 +13,13 @@
 
 namespace hs {
 
+// Recast and Detour objects are freed by their own functions.
+template <auto Free>
+struct FreeWith {
+  template <class T>
+  void operator()(T* p) const { Free(p); }
+};
+
 class NavigationSystem final : public EngineSystem {
  public:
   NavigationSystem();
@@ -42,15 +49,6 @@ class NavigationSystem final : public EngineSystem {
   const dtCrowdAgent* crowd_agent(const NavMeshAgent& a) const;
 
  private:
-  struct MeshDeleter {
-    void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
-  };
-  struct QueryDeleter {
-    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
-  };
-  struct CrowdDeleter {
-    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
-  };
   void enter_crowd(NavMeshAgent& a, const MeshPoint& at);
   void leave_crowd(NavMeshAgent& a);
   dtCrowdAgentParams params_for(const NavMeshAgent& a) const;
@@ -58,9 +56,9 @@ class NavigationSystem final : public EngineSystem {
   void write_back(NavMeshAgent& a, float dt);
   float ground_height(Vec3 on_mesh) const;
 
-  std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
-  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
-  std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+  std::unique_ptr<dtNavMesh, FreeWith<dtFreeNavMesh>> mesh_;
+  std::unique_ptr<dtNavMeshQuery, FreeWith<dtFreeNavMeshQuery>> query_;
+  std::unique_ptr<dtCrowd, FreeWith<dtFreeCrowd>> crowd_;
   navigation::BuildSettings settings_{};
   std::vector<NavMeshAgent*> agents_;
 };
