@@ -103,7 +103,8 @@ class AnimationState {
   bool playing_ = false;
 };
 
-// Plays a set of states on one object: time, fades, and writing the blended pose.
+// Plays a set of states on one object: time, fades, and writing the blended pose. The
+// working part of Animation and Animator; game code uses those.
 class ClipPlayer {
  public:
   AnimationState* find(std::string_view name);
@@ -144,8 +145,12 @@ class ClipPlayer {
 };
 
 // ---------------------------------------------------------------------------------------
-// Legacy clips by name. play() and cross_fade() stop the others; the default clip is the
-// one play() without a name plays.
+// Legacy clips by name.
+//  - play(name) stops every other clip at once; a clip that plays goes on, a finished or
+//    stopped one starts from its beginning. play() plays the default clip.
+//  - cross_fade(name, s) fades the clip in over s seconds while every other clip fades out
+//    and then stops.
+//  - stop() stops and rewinds every clip.
 class Animation final : public Component {
  public:
   // Adds a clip under its own name (or `name`); the first one becomes the default clip.

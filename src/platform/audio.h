@@ -172,6 +172,8 @@ class AudioSystem final : public EngineSystem {
   std::shared_ptr<AudioMixer> mixer_;
 };
 
+// Installs the audio system unless it is there. Sources install it on their first play; the
+// desktop program installs it at start-up to hand mixer() to the sound card's callback.
 AudioSystem& install_audio(Engine& engine);
 
 }  // namespace hs

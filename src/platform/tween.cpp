@@ -21,7 +21,7 @@ TweenId TweenSystem::start(SceneObject& object, TweenKind kind, Vec3 goal, Tween
   const std::uint64_t key = slot(object.handle(), kind);
   if (auto it = running_.find(key); it != running_.end()) {
     Tween& old = tweens_[it->second];
-    if (old.object.handle() == object.handle() && old.kind == kind) old.done = true;
+    if (old.object.handle() == object.handle() && channel(old.kind) == channel(kind)) old.done = true;
   }
   running_[key] = tweens_.size();
   Tween t;

@@ -10,8 +10,9 @@
 //                      .on_complete = HS_METHOD(tweenComplete)});
 //
 // Rules the game relies on:
-//  - a new tween of the same kind (move, rotate, look, scale) on the same object replaces
-//    the running one, whose completion call is then never made;
+//  - a new tween that drives the same value of the same object (its position; its rotation,
+//    by rotate or look; its scale) replaces the running one, whose completion call is then
+//    never made: two tweens never fight over one value;
 //  - a tween dies with its object and stands still while its object is inactive;
 //  - the start value is taken when the delay has passed, the end value is set exactly;
 //  - the completion call runs once, after the end value is set, and only while the
@@ -128,8 +129,10 @@ class TweenSystem final : public EngineSystem {
   // Advances one tween; returns its completion call when it just finished.
   NamedCall advance(Tween& t, const Time& time);
 
+  // Rotate and look both drive the rotation, so they share a slot.
+  static int channel(TweenKind kind) { return kind == TweenKind::look ? 1 : static_cast<int>(kind); }
   static std::uint64_t slot(Handle object, TweenKind kind) {
-    return (static_cast<std::uint64_t>(object.index) << 2) | static_cast<std::uint64_t>(kind);
+    return (static_cast<std::uint64_t>(object.index) << 2) | static_cast<std::uint64_t>(channel(kind));
   }
   void reindex();
 

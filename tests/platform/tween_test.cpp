@@ -87,7 +87,7 @@ TEST_F(EngineTest, LookAtTweenRestartedEveryFrameStillConverges) {
   }
 }
 
-TEST_F(EngineTest, NewTweenOfTheSameKindReplacesTheRunningOne) {
+TEST_F(EngineTest, NewTweenOnTheSameValueReplacesTheRunningOne) {
   auto& o = engine->create_object("o");
   auto& s = o.add<Slider>();
   const hs::TweenId first = s.slide({10, 0, 0}, {.time = 1.0f});
@@ -101,6 +101,15 @@ TEST_F(EngineTest, NewTweenOfTheSameKindReplacesTheRunningOne) {
   EXPECT_NEAR(o.transform().euler_angles().y, 90.0f, 1e-3f);  // a rotation is another kind
   EXPECT_EQ(s.completions, 1);  // the replaced tween never completes
   EXPECT_FALSE(hs::tween::is_tweening(o));
+
+  // Rotate and look both turn the object: going back to rest ends the look.
+  const hs::TweenId look = hs::tween::look_to(o, {0, 0, -10}, {.time = 2.0f});
+  step();
+  hs::tween::rotate_to(o, {0, 0, 0}, {.time = 0.5f});
+  EXPECT_FALSE(hs::tween::is_running(look));
+  EXPECT_TRUE(hs::tween::is_tweening(o, hs::TweenKind::rotate));
+  step(31);
+  EXPECT_NEAR(hs::angle_between(o.transform().rotation(), hs::Quat::identity()), 0.0f, 1e-2f);
 }
 
 TEST_F(EngineTest, TweenDiesWithItsObjectAndPausesWhileItIsInactive) {
