@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "core/GlobalScripts.h"
+#include "shell/Guns_Selection_Tarn.h"
+#include "shell/LevelSelection_Tarn.h"
 #include "platform/ad_sdk.h"
 #include "platform/device.h"
 #include "platform/files.h"
@@ -54,6 +56,8 @@ std::unique_ptr<Engine> create_game_engine(const Options& options) {
 
 void apply_cross_scene_options(const Options& options) {
   if (options.mission) GlobalScripts::CurrLevelIndex = *options.mission;
+  if (options.environment) LevelSelection_Tarn::mymode = *options.environment;
+  if (options.rifle) Guns_Selection_Tarn::g_no = *options.rifle;
 }
 
 bool load_first_scene(Engine& engine, const Options& options) {
