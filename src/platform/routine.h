@@ -12,6 +12,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace hs {
@@ -100,12 +101,22 @@ inline detail::WaitAwaitable wait_real_seconds(float seconds) {
 }
 // Resume at the end of this frame, after rendering.
 inline detail::WaitAwaitable end_of_frame() { return {{WaitKind::end_of_frame, 0, 0, {}}}; }
-// Resume on the first later frame on which `pred` holds (used for web requests too).
-inline detail::WaitAwaitable wait_until(std::function<bool()> pred) {
-  return {{WaitKind::predicate, 0, 0, std::move(pred)}};
+// Resume on the first later frame on which `pred` holds. The predicate must be trivially
+// destructible (capture `this`, plain pointers and numbers): g++ 12 destroys temporaries
+// of a co_await expression twice, which would release a captured shared_ptr or string
+// early. To wait for a web request use hs::wait_for(request) from web.h.
+template <class Pred>
+detail::WaitAwaitable wait_until(Pred pred) {
+  static_assert(std::is_trivially_destructible_v<Pred>,
+                "capture only this, plain pointers and numbers in a wait predicate; "
+                "use hs::wait_for for web requests");
+  return {{WaitKind::predicate, 0, 0, std::function<bool()>(pred)}};
 }
-inline detail::WaitAwaitable wait_while(std::function<bool()> pred) {
-  return wait_until([p = std::move(pred)] { return !p(); });
+template <class Pred>
+detail::WaitAwaitable wait_while(Pred pred) {
+  static_assert(std::is_trivially_destructible_v<Pred>,
+                "capture only this, plain pointers and numbers in a wait predicate");
+  return wait_until([pred] { return !pred(); });
 }
 
 }  // namespace hs

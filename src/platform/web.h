@@ -4,7 +4,7 @@
 // A WebClient starts requests and is polled once per frame on the main thread; each poll
 // moves the transfers on (libcurl's multi interface, no threads of our own) and marks the
 // requests that finished. Callers keep the shared WebRequest handle and look at done();
-// a routine waits with `co_await hs::wait_until([req] { return req->done(); });`.
+// a routine waits with `co_await hs::wait_for(req);`.
 //
 // Only http and https are fetched (also across redirects), redirects are followed at most
 // five times, every request has a connect and a total time-out, and answers are capped in

@@ -115,10 +115,7 @@ hs::Routine ReaderXMLController::get_onlineXmlPath(std::string xml_path) {
   // The packaged file is reached through the web layer too (it reads only from the
   // streaming-assets folder); downloaded files only ever come over http(s).
   std::shared_ptr<hs::WebRequest> request = hs::request_text(xml_path);
-  // A named awaitable: g++ 12 destroys temporaries with destructors inside a co_await
-  // expression twice, which here would release the request early.
-  auto finished = hs::wait_until([request] { return request->done(); });
-  co_await finished;
+  co_await hs::wait_for(request);
   const FetchedText fetched{request->ok(), request->text(), request->error()};
   if (!fetched.ok) {
     hs::log_warning("ad configuration " + std::string(xml_type_name(d.type_xml)) +
