@@ -153,9 +153,9 @@ void build_controls(hs::Engine& engine, hs::SceneObject& panel, Shop& shop,
   auto shop_click = [&shop](hs::Button& b, std::function<void(Shop&)> fn) {
     kit::on_click<Shop>(b, shop, std::move(fn));
   };
-  shop_click(kit::button(engine, "PreviousBtn", panel, "<", {-300, 0}, {80, 80}),
+  shop_click(kit::button(engine, "PreviousBtn", panel, "<", {-250, 0}, {80, 80}),
              [](Shop& s) { s.PreviousModleBtn(); });
-  shop_click(kit::button(engine, "NextBtn", panel, ">", {300, 0}, {80, 80}),
+  shop_click(kit::button(engine, "NextBtn", panel, ">", {250, 0}, {80, 80}),
              [](Shop& s) { s.NextModleBtn(); });
   hs::Button& buy = kit::button(engine, "GunsBuy", panel, "BUY", {0, -250}, {260, 70});
   shop_click(buy, [](Shop& s) { s.buy_Guns(); });

@@ -1,5 +1,6 @@
 #include "scenes/mission_cards.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -23,7 +24,10 @@ std::vector<MissionCardText> mission_card_texts(int buttons) {
   const MissionTable& table = MissionTable::Shared();
   for (int m = 0; m < buttons && m < table.size(); ++m) {
     const MissionEntry& e = table.at(m);
-    texts[static_cast<std::size_t>(m)] = {e.Animalname, "TIME LIMIT " + Seconds(e.TimeCount) + " SECONDS"};
+    std::string animal = e.animal;
+    for (char& c : animal) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    texts[static_cast<std::size_t>(m)] = {e.Animalname, "TIME LIMIT " + Seconds(e.TimeCount) + " SECONDS",
+                                          animal, Seconds(e.TimeCount) + " S"};
   }
   return texts;
 }

@@ -26,18 +26,22 @@ void bind(hs::Button& b, Selection& s, std::function<void(Selection&)> fn) {
   kit::on_click<Selection>(b, s, std::move(fn));
 }
 
-// A mission button: its caption, then the marker children the selection switches
-// (1 the selection effect, 4 the highlight) around a lock badge and the mission's animal.
-hs::SceneObject& mission_button(hs::Engine& engine, hs::SceneObject& grid, int mission) {
+// A mission button: its number, then the marker children the selection switches
+// (1 the selection effect, 4 the highlight) around the mission's animal and time limit.
+hs::SceneObject& mission_button(hs::Engine& engine, hs::SceneObject& grid, int mission,
+                                const MissionCardText& text) {
   const int col = mission % kColumns;
   const int row = mission / kColumns;
   const Vec2 pos{-450.0f + 180.0f * col, 170.0f - 95.0f * row};
   hs::Button& b = kit::button(engine, "Level" + std::to_string(mission + 1), grid,
                               std::to_string(mission + 1), pos, {160, 80});
+  // Missions not yet open are plainly greyed out.
+  b.colors.disabled = Color(0.45f, 0.45f, 0.45f, 0.6f);
   hs::SceneObject& o = b.object();
+  o.transform().child(0).set_local_position({0, 8, 0});
   kit::image(engine, "SelectEffect", o, {0, 0}, {168, 88}, kMarker).object().set_active(false);
-  kit::image(engine, "Lock", o, {60, 24}, {24, 24}, Color::from_bytes(120, 120, 120));
-  kit::label(engine, "Animal", o, "", {0, -28}, {160, 24}, 14);
+  kit::label(engine, "Animal", o, text.animal, {0, -22}, {160, 22}, 14);
+  kit::label(engine, "Seconds", o, text.seconds, {0, 30}, {160, 20}, 12);
   kit::image(engine, "Highlight", o, {0, 0}, {176, 96}, kMarker).object().set_active(false);
   for (int i = 1; i < o.transform().child_count(); ++i)
     if (auto* g = o.transform().child(i).object().get_component<hs::Graphic>()) g->raycast_target = false;
@@ -75,7 +79,7 @@ void build_mission_list(hs::Engine& engine, hs::SceneObject& panel, Selection& s
   hs::SceneObject& grid = kit::panel(engine, "Missions", list);
   const std::vector<MissionCardText> texts = mission_card_texts(kMissionButtons);
   for (int m = 0; m < kMissionButtons; ++m) {
-    hs::SceneObject& b = mission_button(engine, grid, m);
+    hs::SceneObject& b = mission_button(engine, grid, m, texts[static_cast<std::size_t>(m)]);
     selection.Levels.push_back(b);
     hs::Ref<hs::SceneObject> button_ref(b);
     bind(*b.get_component<hs::Button>(), selection, [m, button_ref](Selection& s) {
@@ -105,7 +109,7 @@ void build_environment_choice(hs::Engine& engine, hs::SceneObject& panel, Select
     int mode;
     Color colour;
   };
-  const Choice choices[] = {{"Snow", "SNOW", 0, Color::from_bytes(200, 215, 230)},
+  const Choice choices[] = {{"Snow", "SNOW", 0, Color::from_bytes(110, 135, 165)},
                             {"Forest", "FOREST", 1, Color::from_bytes(40, 110, 50)},
                             {"Desert", "DESERT", 2, Color::from_bytes(200, 160, 90)}};
   for (int i = 0; i < 3; ++i) {
@@ -123,6 +127,13 @@ void build_environment_choice(hs::Engine& engine, hs::SceneObject& panel, Select
       if (hs::Button* start = s.Start_button.get()) start->interactable = true;
     });
   }
+  // Back to the mission list, to pick another mission.
+  bind(kit::button(engine, "BackBtn", env, "BACK", {-520, -300}, {180, 56}), selection,
+       [](Selection& s) {
+         shell::Hide(s.EnvirponmentPanel);
+         shell::Show(s.LevelsSelectionPanel);
+         s.OnBackToMissions();
+       });
 }
 
 }  // namespace

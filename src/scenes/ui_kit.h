@@ -28,7 +28,7 @@ hs::Image& image(hs::Engine& engine, const std::string& name, hs::SceneObject& p
 // A button with a backdrop image and a caption child named "Text".
 hs::Button& button(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
                    const std::string& caption, hs::Vec2 pos, hs::Vec2 size = {220, 64},
-                   hs::Color color = hs::Color::from_bytes(40, 60, 40));
+                   hs::Color color = hs::Color::from_bytes(58, 86, 52));
 
 // Calls `fn(component)` on click while the component exists.
 template <class T>
