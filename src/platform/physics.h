@@ -188,11 +188,14 @@ class MeshCollider final : public Collider {
   std::shared_ptr<const MeshData> mesh_;
 };
 
-// The collider of the Terrain component on the same object (added before this collider).
+// The collider of the Terrain component on the same object.
 class TerrainCollider final : public Collider {
  public:
   TerrainCollider();
   void append_triangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
+  // The terrain beside it appeared or changed: the shape is rebuilt before the next use.
+  void terrain_changed() { shape_changed(); }
+  void on_start() override;
 
  protected:
   std::unique_ptr<btCollisionShape> make_shape(Vec3 world_scale) const override;

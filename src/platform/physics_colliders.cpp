@@ -305,15 +305,20 @@ struct OwningHeightfield : public btHeightfieldTerrainShape {
 
 TerrainCollider::TerrainCollider() = default;
 
+void TerrainCollider::on_start() {
+  const Terrain* t = terrain();
+  if (!t || t->data().resolution < 2)
+    log_error("TerrainCollider on \"" + name() + "\" needs a Terrain with samples on its object");
+}
+
 const Terrain* TerrainCollider::terrain() const { return get_component<Terrain>(); }
 
 std::unique_ptr<btCollisionShape> TerrainCollider::make_shape(Vec3) const {
   const Terrain* t = terrain();
+  // Until its terrain is there (components may come in either order) it is a speck.
   if (!t || t->data().resolution < 2 ||
-      t->data().heights.size() != static_cast<size_t>(t->data().resolution) * t->data().resolution) {
-    log_error("TerrainCollider on \"" + name() + "\" needs a Terrain with samples on its object");
+      t->data().heights.size() != static_cast<size_t>(t->data().resolution) * t->data().resolution)
     return std::make_unique<btSphereShape>(1e-4f);
-  }
   return std::make_unique<OwningHeightfield>(t->shared_data());
 }
 

@@ -44,6 +44,7 @@ Terrain* Terrain::active() {
 void Terrain::on_enable() {
   on_disable();
   enabled_.emplace_back(this);
+  if (auto* c = get_component<TerrainCollider>()) c->terrain_changed();
 }
 
 void Terrain::on_disable() {

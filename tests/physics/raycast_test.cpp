@@ -138,4 +138,19 @@ TEST_F(PhysicsTest, TerrainRaysMeetTheSampledHeight) {
   EXPECT_FALSE(physics::raycast({0, 50, 50}, {0, -1, 0}));
 }
 
+TEST_F(PhysicsTest, TerrainColliderMayComeBeforeItsTerrain) {
+  auto& o = engine->create_object("Terrain");
+  o.add<hs::TerrainCollider>();
+  o.add<hs::Terrain>(hills());
+  step();
+  auto hit = hs::physics::raycast({10, 50, 10}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.y, o.get_component<hs::Terrain>()->sample_height({10, 0, 10}), 2e-3f);
+  EXPECT_FALSE(log.contains("needs a Terrain"));
+
+  engine->create_object("bare").add<hs::TerrainCollider>();
+  step();
+  EXPECT_TRUE(log.contains("TerrainCollider on \"bare\" needs a Terrain"));
+}
+
 }  // namespace
