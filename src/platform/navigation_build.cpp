@@ -34,6 +34,7 @@ struct Geometry {
   struct Part {
     Vec3 lo, hi;
     int first, count;  // triangles
+    bool solid;        // a closed convex shape: filled, not just its surface
   };
   std::vector<Part> parts;
   Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
@@ -77,7 +78,8 @@ Geometry gather(Engine& engine, std::uint32_t layers) {
     if (idx.empty()) continue;
     const int base = static_cast<int>(g.verts.size() / 3);
     Geometry::Part part{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f},
-                        static_cast<int>(g.tris.size() / 3), static_cast<int>(idx.size() / 3)};
+                        static_cast<int>(g.tris.size() / 3), static_cast<int>(idx.size() / 3),
+                        dynamic_cast<const MeshCollider*>(c) == nullptr};
     for (Vec3 p : v) {
       g.verts.insert(g.verts.end(), {p.x, p.y, p.z});
       part.lo = {std::min(part.lo.x, p.x), std::min(part.lo.y, p.y), std::min(part.lo.z, p.z)};
@@ -116,6 +118,62 @@ void terrain_triangles(const TerrainPart& t, const float* bmin, const float* bma
     for (int ix = 0; ix < x1 - x0; ++ix) {
       const int a = base + iz * w + ix, b = a + 1, c = a + w, e = c + 1;
       tris.insert(tris.end(), {a, c, b, b, c, e});
+    }
+}
+
+// Recast voxelises surfaces: ground inside a rock would stay walkable under the rock's top.
+// A convex collider is filled instead, column by column, from where a vertical line enters
+// it to where it leaves; the top is walkable when the face there is.
+struct ColumnHit {
+  float lo = 1e30f, hi = -1e30f;
+  bool walkable_top = false;
+};
+
+bool vertical_hit(const float* a, const float* b, const float* c, float x, float z, float& y, float& ny) {
+  const float d = (b[2] - c[2]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[2] - c[2]);
+  if (std::fabs(d) < 1e-12f) return false;  // seen edge-on from above
+  const float u = ((b[2] - c[2]) * (x - c[0]) + (c[0] - b[0]) * (z - c[2])) / d;
+  const float v = ((c[2] - a[2]) * (x - c[0]) + (a[0] - c[0]) * (z - c[2])) / d;
+  if (u < 0 || v < 0 || u + v > 1) return false;
+  y = u * a[1] + v * b[1] + (1 - u - v) * c[1];
+  const float e0[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e1[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  float n[3];
+  rcVcross(n, e0, e1);
+  const float len = std::sqrt(rcVdot(n, n));
+  ny = len > 0 ? std::fabs(n[1]) / len : 0;
+  return true;
+}
+
+void fill_solid(rcContext& ctx, rcHeightfield& hf, const Geometry& g, const Geometry::Part& p,
+                float walkable_cos, int merge) {
+  const int x0 = std::max(0, static_cast<int>((p.lo.x - hf.bmin[0]) / hf.cs));
+  const int x1 = std::min(hf.width - 1, static_cast<int>((p.hi.x - hf.bmin[0]) / hf.cs));
+  const int z0 = std::max(0, static_cast<int>((p.lo.z - hf.bmin[2]) / hf.cs));
+  const int z1 = std::min(hf.height - 1, static_cast<int>((p.hi.z - hf.bmin[2]) / hf.cs));
+  for (int cz = z0; cz <= z1; ++cz)
+    for (int cx = x0; cx <= x1; ++cx) {
+      const float x = hf.bmin[0] + (static_cast<float>(cx) + 0.5f) * hf.cs;
+      const float z = hf.bmin[2] + (static_cast<float>(cz) + 0.5f) * hf.cs;
+      ColumnHit col;
+      for (int t = p.first; t < p.first + p.count; ++t) {
+        const int* tri = &g.tris[static_cast<size_t>(3 * t)];
+        float y, ny;
+        if (!vertical_hit(&g.verts[3 * static_cast<size_t>(tri[0])], &g.verts[3 * static_cast<size_t>(tri[1])],
+                          &g.verts[3 * static_cast<size_t>(tri[2])], x, z, y, ny))
+          continue;
+        col.lo = std::min(col.lo, y);
+        if (y > col.hi) {
+          col.hi = y;
+          col.walkable_top = ny >= walkable_cos;
+        }
+      }
+      if (col.hi < col.lo) continue;
+      const float top = static_cast<float>(RC_SPAN_MAX_HEIGHT);
+      const auto cell = [&](float y) {
+        return static_cast<unsigned short>(rcClamp((y - hf.bmin[1]) / hf.ch, 0.0f, top));
+      };
+      const unsigned short lo = cell(col.lo), hi = std::max<unsigned short>(cell(col.hi), lo + 1);
+      rcAddSpan(&ctx, hf, cx, cz, lo, hi, col.walkable_top ? RC_WALKABLE_AREA : RC_NULL_AREA, merge);
     }
 }
 
@@ -198,8 +256,12 @@ class TileBuilder {
     for (const TerrainPart& t : g_.terrains) terrain_triangles(t, cfg.bmin, cfg.bmax, verts_, tris_);
     if (!rasterize_set(verts_, tris_, cfg, solid)) return false;
     tris_.clear();
-    for (const Geometry::Part& p : g_.parts)
-      if (overlaps(p, cfg)) tris_.insert(tris_.end(), g_.tris.begin() + 3 * p.first, g_.tris.begin() + 3 * (p.first + p.count));
+    const float walkable_cos = std::cos(cfg.walkableSlopeAngle / 180.0f * RC_PI);
+    for (const Geometry::Part& p : g_.parts) {
+      if (!overlaps(p, cfg)) continue;
+      if (p.solid) fill_solid(ctx_, solid, g_, p, walkable_cos, cfg.walkableClimb);
+      else tris_.insert(tris_.end(), g_.tris.begin() + 3 * p.first, g_.tris.begin() + 3 * (p.first + p.count));
+    }
     return rasterize_set(g_.verts, tris_, cfg, solid);
   }
 

@@ -135,3 +135,39 @@ TEST_F(NavigationTest, AgentFarFromTheMeshIsOffItAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NavigationSceneTest, SceneBuilderBuildsTheMeshBeforeItsObjectsAreEnabled) {
+  hs::reset_run_state();
+  hs::log_set_echo(false);
+  hs::Engine engine;
+  navigation::BuildReport report;
+  engine.set_build_list({{"play", [&](hs::Engine& e, hs::Scene&) {
+                            auto& ground = e.create_object("Terrain");
+                            ground.add<hs::Terrain>(hs::testing::PhysicsTest::hills());
+                            ground.add<hs::TerrainCollider>();
+                            auto& rock = e.create_object("rock");
+                            rock.transform().set_position({30, 5, 30});
+                            rock.add<hs::BoxCollider>(Vec3{6, 20, 6});
+                            auto& deck = e.create_object("deck");  // a low platform, walkable on top
+                            deck.transform().set_position({70, 9.5f, 70});
+                            deck.add<hs::BoxCollider>(Vec3{10, 1, 10});
+                            auto& deer = e.create_object("deer");
+                            deer.transform().set_position({10, 5, 10});
+                            deer.add<hs::NavMeshAgent>();
+                            report = navigation::build_for_scene(e);
+                          }}});
+  engine.load_scene_now("play");
+  EXPECT_TRUE(report.ok);
+  auto* deer = engine.find("deer")->get_component<hs::NavMeshAgent>();
+  EXPECT_TRUE(deer->is_on_nav_mesh());
+  EXPECT_FALSE(navigation::nearest_point(engine, {30, 5, 30}, 1.0f)) << "the rock is not walkable ground";
+  EXPECT_TRUE(navigation::nearest_point(engine, {20, 5, 20}, 3.0f));
+  auto on_deck = navigation::nearest_point(engine, {70, 10, 70}, 0.5f);
+  ASSERT_TRUE(on_deck);
+  EXPECT_NEAR(on_deck->y, 10.0f, 0.3f);
+  hs::log_set_echo(true);
+}
+
+}  // namespace

@@ -125,4 +125,22 @@ TEST_F(PhysicsTest, CharacterBodySlidesAlongWallsAndStepsOntoLowLedges) {
   EXPECT_TRUE(body.is_grounded());
 }
 
+TEST_F(PhysicsTest, WorldStepsWithTheEnginesFixedStepLength) {
+  // The same half second of fall at two step lengths ends in nearly the same place, and the
+  // number of steps follows the step length.
+  float fallen[2];
+  const float steps[2] = {0.02f, 0.005f};
+  for (int i = 0; i < 2; ++i) {
+    engine->time().fixed_delta = steps[i];
+    auto& crate = box("crate" + std::to_string(i), {10.0f * i, 100, 0});
+    crate.add<hs::Rigidbody>();
+    engine->run_frames(25, 0.02f);
+    fallen[i] = 100 - crate.transform().position().y;
+    engine->destroy(&crate);
+    step();
+  }
+  EXPECT_NEAR(fallen[0], 0.5f * 9.81f * 0.5f * 0.5f, 0.15f);
+  EXPECT_NEAR(fallen[1], fallen[0], 0.1f);
+}
+
 }  // namespace

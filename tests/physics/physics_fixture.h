@@ -9,6 +9,14 @@
 namespace hs::testing {
 
 class PhysicsTest : public EngineTest {
+ public:
+  // Rolling hills, 2 m cells: enough slope to catch a sampler that disagrees with the collider.
+  static hs::TerrainData hills(int resolution = 65, float size = 128.0f) {
+    return hs::TerrainData::from_function(resolution, {size, 0, size}, [](float x, float z) {
+      return 4.0f + 3.0f * std::sin(x * 0.11f) * std::cos(z * 0.07f) + 0.02f * x;
+    });
+  }
+
  protected:
   PhysicsTest() { hs::physics::install(*engine); }
 
@@ -27,12 +35,6 @@ class PhysicsTest : public EngineTest {
     return o;
   }
 
-  // Rolling hills, 2 m cells: enough slope to catch a sampler that disagrees with the collider.
-  static hs::TerrainData hills(int resolution = 65, float size = 128.0f) {
-    return hs::TerrainData::from_function(resolution, {size, 0, size}, [](float x, float z) {
-      return 4.0f + 3.0f * std::sin(x * 0.11f) * std::cos(z * 0.07f) + 0.02f * x;
-    });
-  }
 
   hs::SceneObject& terrain(hs::TerrainData data, hs::Vec3 origin = {}) {
     auto& o = engine->create_object("Terrain");
