@@ -10,6 +10,7 @@
 #include "app/desktop/window_loop.h"
 #include "desktop/window_fixture.h"
 #include "platform/files.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
@@ -176,6 +177,27 @@ TEST_F(GameRendererTest, LayersAndDepthOnlyCamerasComposeTheRifleView) {
   EXPECT_GT(gun_px[0], 200) << "the rifle camera draws over the world";
   const std::uint8_t* far_px = at_world(p, world, {-1.5f, 0, 4.5f});
   EXPECT_GT(far_px[2], 200) << "the world camera's box stays behind";
+}
+
+TEST_F(GameRendererTest, TerrainTakesItsRenderersLookAndFadesIntoFog) {
+  SceneObject& ground = engine_->create_object("Terrain");
+  ground.transform().set_position({-1000, 0, -100});
+  ground.add<Terrain>(
+      TerrainData::from_function(65, {2000, 0, 2000}, [](float, float) { return 0.0f; }));
+  ground.add<Renderer>().material().color = Color(0.2f, 0.8f, 0.2f);
+  render_settings().fog = true;
+  render_settings().fog_density = 0.004f;
+  render_settings().fog_color = Color(0.8f, 0.8f, 0.8f);
+  Camera& camera = camera_at({0, 3, -90}, {0, 1.5f, 0});
+  camera.far_clip = 3000;
+
+  const Picture p = run_and_capture(1);
+  EXPECT_EQ(renderer_->stats().meshes, 1);
+  const std::uint8_t* near = pixel(p, 640, 710);
+  EXPECT_GT(near[1], near[0] + 60) << "the terrain near the camera shows its green";
+  const std::uint8_t* far = at_world(p, camera, {0, 0, 600});
+  EXPECT_NEAR(far[0], 204, 6) << "the far terrain is fog";
+  EXPECT_NEAR(far[1], 204, 6);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/physics.h"
 #include "platform/screen.h"
 
 namespace hs::desktop {
 namespace {
+
+constexpr Color kBareEarth{0.45f, 0.42f, 0.35f};
 
 Fog fog_of(const RenderSettings& settings) {
   return {settings.fog, settings.fog_density, settings.fog_color};
@@ -132,11 +135,30 @@ void GameRenderer::draw_meshes(Engine& engine, const Camera& camera) {
     }
     draw_mesh(*r);
   }
+  draw_terrains(engine, camera);
   // See-through surfaces go last, farthest first, so nearer ones blend over them.
   std::sort(later.begin(), later.end(),
             [](const Translucent& a, const Translucent& b) { return a.distance > b.distance; });
   for (const Translucent& t : later) {
     draw_mesh(*t.renderer);
+  }
+}
+
+// A terrain takes its look from a plain Renderer on its object (the mesh renderers there
+// draw their own shapes); without one it is bare earth.
+void GameRenderer::draw_terrains(Engine& engine, const Camera& camera) {
+  for (const Terrain* t : engine.find_components<Terrain>()) {
+    if (!t->is_active_and_enabled() || !camera.renders_layer(t->object().layer())) continue;
+    Material material;
+    material.colour = kBareEarth;
+    for (const Renderer* r : t->object().get_components<Renderer>()) {
+      if (dynamic_cast<const MeshRenderer*>(r) == nullptr) {
+        material = material_of(*r, pictures_);
+        break;
+      }
+    }
+    scene_->draw(meshes_.terrain(*t), translation(t->origin()), material);
+    ++stats_.meshes;
   }
 }
 

@@ -48,6 +48,7 @@ class GameRenderer final : public EngineSystem {
   void draw_camera(Engine& engine, const Camera& camera);
   void draw_meshes(Engine& engine, const Camera& camera);
   void draw_mesh(const MeshRenderer& renderer);
+  void draw_terrains(Engine& engine, const Camera& camera);
   void draw_particles(const Camera& camera, const CameraView& view, const Fog& fog);
   Light scene_light(Engine& engine) const;
 

@@ -7,7 +7,7 @@
 
 namespace hs::desktop {
 
-GpuMesh::GpuMesh(const MeshData& data) {
+GpuMesh::GpuMesh(const MeshGeometry& data) {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ebo_);

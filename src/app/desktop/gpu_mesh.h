@@ -10,7 +10,7 @@ namespace hs::desktop {
 class GpuMesh {
  public:
   GpuMesh() = default;
-  explicit GpuMesh(const MeshData& data);
+  explicit GpuMesh(const MeshGeometry& data);
   GpuMesh(GpuMesh&& other) noexcept;
   GpuMesh& operator=(GpuMesh&& other) noexcept;
   GpuMesh(const GpuMesh&) = delete;

@@ -1,11 +1,13 @@
 #include "app/desktop/mesh_library.h"
 
+#include <algorithm>
+
 #include "platform/log.h"
 
 namespace hs::desktop {
 namespace {
 
-MeshData build(PrimitiveMesh shape) {
+MeshGeometry build(PrimitiveMesh shape) {
   switch (shape) {
     case PrimitiveMesh::box:
       return make_box();
@@ -42,7 +44,21 @@ const GpuMesh& MeshLibrary::named(const std::string& name) {
   return primitive(PrimitiveMesh::box);
 }
 
-void MeshLibrary::set_named(const std::string& name, const MeshData& data) {
+const GpuMesh& MeshLibrary::terrain(const Terrain& terrain) {
+  const std::shared_ptr<const TerrainData> data = terrain.shared_data();
+  // Heightfields nobody holds any more give their meshes back.
+  std::erase_if(terrains_, [](const auto& item) { return item.second.data.expired(); });
+  TerrainMesh& entry = terrains_[data.get()];
+  if (entry.data.lock() != data || entry.mesh.empty()) {
+    const int step = std::max(1, (data->resolution - 2) / (kMaxTerrainSide - 1) + 1);
+    entry.data = data;
+    entry.mesh = GpuMesh(
+        make_heightfield(data->heights, data->resolution, {data->size.x, data->size.z}, step));
+  }
+  return entry.mesh;
+}
+
+void MeshLibrary::set_named(const std::string& name, const MeshGeometry& data) {
   named_.insert_or_assign(name, GpuMesh(data));
 }
 

@@ -3,10 +3,12 @@
 // the sizes scene data assumes: 1 m cube, 1 m sphere, 2 m capsule and cylinder along Y,
 // a 10 x 10 m plane, a 1 m quad.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "app/desktop/gpu_mesh.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 
 namespace hs::desktop {
@@ -18,12 +20,22 @@ class MeshLibrary {
   // renderer, a named model is drawn as a box (and reported once).
   const GpuMesh& named(const std::string& name);
   // Installs (or replaces) the mesh drawn for `name`.
-  void set_named(const std::string& name, const MeshData& data);
+  void set_named(const std::string& name, const MeshGeometry& data);
+  // The surface of a terrain's heightfield, built once per heightfield. Large fields are
+  // thinned to at most kMaxTerrainSide samples a side.
+  const GpuMesh& terrain(const Terrain& terrain);
+  static constexpr int kMaxTerrainSide = 257;
 
  private:
+  struct TerrainMesh {
+    std::weak_ptr<const TerrainData> data;
+    GpuMesh mesh;
+  };
+
   std::map<PrimitiveMesh, GpuMesh> primitives_;
   std::map<std::string, GpuMesh, std::less<>> named_;
   std::set<std::string, std::less<>> reported_;
+  std::map<const TerrainData*, TerrainMesh> terrains_;
 };
 
 }  // namespace hs::desktop

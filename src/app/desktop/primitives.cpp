@@ -6,7 +6,8 @@
 namespace hs::desktop {
 namespace {
 
-void add_quad(MeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+void add_quad(MeshGeometry& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+              std::uint32_t d) {
   mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
 }
 
@@ -16,7 +17,7 @@ struct ProfilePoint {
   float radius, y, normal_r, normal_y;
 };
 
-void add_revolution(MeshData& mesh, int segments, int steps,
+void add_revolution(MeshGeometry& mesh, int segments, int steps,
                     const std::function<ProfilePoint(float)>& profile) {
   const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
   for (int i = 0; i <= steps; ++i) {
@@ -40,7 +41,7 @@ void add_revolution(MeshData& mesh, int segments, int steps,
   }
 }
 
-void add_disc(MeshData& mesh, float radius, float y, bool up, int segments) {
+void add_disc(MeshGeometry& mesh, float radius, float y, bool up, int segments) {
   const auto centre = static_cast<std::uint32_t>(mesh.vertices.size());
   const Vec3 normal{0, up ? 1.0f : -1.0f, 0};
   mesh.vertices.push_back({{0, y, 0}, normal, {0.5f, 0.5f}});
@@ -60,10 +61,22 @@ void add_disc(MeshData& mesh, float radius, float y, bool up, int segments) {
   }
 }
 
+// Two triangles per cell of a `row` x `row` vertex grid (rows along +Z), split along the
+// (x+1, z)-(x, z+1) diagonal; counter-clockwise seen from above.
+void add_grid_cells(MeshGeometry& mesh, int row_length) {
+  const auto row = static_cast<std::uint32_t>(row_length);
+  for (std::uint32_t iz = 0; iz + 1 < row; ++iz) {
+    for (std::uint32_t ix = 0; ix + 1 < row; ++ix) {
+      const std::uint32_t a = iz * row + ix;
+      mesh.indices.insert(mesh.indices.end(), {a, a + row, a + 1, a + 1, a + row, a + row + 1});
+    }
+  }
+}
+
 }  // namespace
 
-MeshData make_box(Vec3 size) {
-  MeshData mesh;
+MeshGeometry make_box(Vec3 size) {
+  MeshGeometry mesh;
   const Vec3 h = size * 0.5f;
   // Each face: normal, and two in-plane axes u, v with u x v = normal.
   const Vec3 faces[6][3] = {
@@ -85,8 +98,8 @@ MeshData make_box(Vec3 size) {
   return mesh;
 }
 
-MeshData make_sphere(float radius, int segments, int rings) {
-  MeshData mesh;
+MeshGeometry make_sphere(float radius, int segments, int rings) {
+  MeshGeometry mesh;
   segments = std::max(segments, 3);
   rings = std::max(rings, 2);
   add_revolution(mesh, segments, rings, [radius](float t) {
@@ -97,8 +110,8 @@ MeshData make_sphere(float radius, int segments, int rings) {
   return mesh;
 }
 
-MeshData make_capsule(float radius, float height, int segments, int rings) {
-  MeshData mesh;
+MeshGeometry make_capsule(float radius, float height, int segments, int rings) {
+  MeshGeometry mesh;
   segments = std::max(segments, 3);
   rings = std::max(rings, 1);
   const float half_body = std::max(height / 2 - radius, 0.0f);
@@ -119,8 +132,8 @@ MeshData make_capsule(float radius, float height, int segments, int rings) {
   return mesh;
 }
 
-MeshData make_cylinder(float radius, float height, int segments) {
-  MeshData mesh;
+MeshGeometry make_cylinder(float radius, float height, int segments) {
+  MeshGeometry mesh;
   segments = std::max(segments, 3);
   const float h = height / 2;
   add_revolution(mesh, segments, 1, [=](float t) {
@@ -131,8 +144,8 @@ MeshData make_cylinder(float radius, float height, int segments) {
   return mesh;
 }
 
-MeshData make_quad(Vec2 size) {
-  MeshData mesh;
+MeshGeometry make_quad(Vec2 size) {
+  MeshGeometry mesh;
   const float hx = size.x / 2, hy = size.y / 2;
   const Vec3 n{0, 0, -1};
   mesh.vertices = {{{hx, -hy, 0}, n, {0, 1}},
@@ -143,8 +156,8 @@ MeshData make_quad(Vec2 size) {
   return mesh;
 }
 
-MeshData make_grid(Vec2 size, int cells, const HeightFunction& height) {
-  MeshData mesh;
+MeshGeometry make_grid(Vec2 size, int cells, const HeightFunction& height) {
+  MeshGeometry mesh;
   cells = std::max(cells, 1);
   const float step_x = size.x / cells, step_z = size.y / cells;
   auto sample = [&](float x, float z) { return height ? height(x, z) : 0.0f; };
@@ -160,14 +173,37 @@ MeshData make_grid(Vec2 size, int cells, const HeightFunction& height) {
                                {static_cast<float>(ix) / cells, static_cast<float>(iz) / cells}});
     }
   }
-  const auto row = static_cast<std::uint32_t>(cells + 1);
-  for (int iz = 0; iz < cells; ++iz) {
-    for (int ix = 0; ix < cells; ++ix) {
-      const std::uint32_t a = iz * row + ix;
-      // Counter-clockwise seen from above (+Y): z grows towards the viewer.
-      add_quad(mesh, a, a + row, a + row + 1, a + 1);
+  add_grid_cells(mesh, cells + 1);
+  return mesh;
+}
+
+MeshGeometry make_heightfield(const std::vector<float>& heights, int resolution, Vec2 size,
+                              int step) {
+  MeshGeometry mesh;
+  if (resolution < 2 || heights.size() < static_cast<std::size_t>(resolution) * resolution) {
+    return mesh;
+  }
+  step = std::clamp(step, 1, resolution - 1);
+  const int last = resolution - 1;
+  const int count = last / step + 1 + (last % step != 0 ? 1 : 0);  // the far edge always kept
+  auto index = [&](int i) { return std::min(i * step, last); };
+  auto h = [&](int ix, int iz) {
+    ix = std::clamp(ix, 0, last);
+    iz = std::clamp(iz, 0, last);
+    return heights[static_cast<std::size_t>(iz) * resolution + ix];
+  };
+  const float cell_x = size.x / last, cell_z = size.y / last;
+  for (int j = 0; j < count; ++j) {
+    for (int i = 0; i < count; ++i) {
+      const int ix = index(i), iz = index(j);
+      const float dx = (h(ix + 1, iz) - h(ix - 1, iz)) / (2 * cell_x);
+      const float dz = (h(ix, iz + 1) - h(ix, iz - 1)) / (2 * cell_z);
+      mesh.vertices.push_back({{ix * cell_x, h(ix, iz), iz * cell_z},
+                               Vec3{-dx, 1, -dz}.normalized(),
+                               {static_cast<float>(ix) / last, static_cast<float>(iz) / last}});
     }
   }
+  add_grid_cells(mesh, count);
   return mesh;
 }
 

@@ -17,24 +17,32 @@ struct Vertex {
   Vec2 uv;
 };
 
-struct MeshData {
+struct MeshGeometry {
   std::vector<Vertex> vertices;
   std::vector<std::uint32_t> indices;  // triangles
 };
 
-MeshData make_box(Vec3 size = {1, 1, 1});
-MeshData make_sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+MeshGeometry make_box(Vec3 size = {1, 1, 1});
+MeshGeometry make_sphere(float radius = 0.5f, int segments = 24, int rings = 16);
 // Along Y; `height` is the full height including both caps.
-MeshData make_capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 8);
-MeshData make_cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+MeshGeometry make_capsule(float radius = 0.5f, float height = 2.0f, int segments = 24,
+                          int rings = 8);
+MeshGeometry make_cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
 
 // A 1 x 1 square in the XY plane whose face looks along -Z (signs, billboards, screens).
-MeshData make_quad(Vec2 size = {1, 1});
+MeshGeometry make_quad(Vec2 size = {1, 1});
 
 // A ground grid in the XZ plane, `size.x` by `size.y` metres with `cells` squares per
 // side, lifted by `height(x, z)` (world metres relative to the centre). Normals follow the
 // slope of the height function.
 using HeightFunction = std::function<float(float x, float z)>;
-MeshData make_grid(Vec2 size, int cells, const HeightFunction& height = {});
+MeshGeometry make_grid(Vec2 size, int cells, const HeightFunction& height = {});
+
+// A terrain's heightfield: `resolution` x `resolution` samples, row by row along +Z, each
+// along +X, covering `size` metres from the corner at the origin. `step` keeps every n-th
+// sample (a lighter mesh for far or low-quality views). Cells split along the same
+// diagonal as the terrain collider, so what is seen is what bullets and feet meet.
+MeshGeometry make_heightfield(const std::vector<float>& heights, int resolution, Vec2 size,
+                              int step = 1);
 
 }  // namespace hs::desktop
