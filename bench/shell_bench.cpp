@@ -3,12 +3,17 @@
 // mission list and of the gun shop with its turning rifle.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/headless/game_setup.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/run_state.h"
 #include "scenes/scenes.h"
 #include "shell/LevelSelection_Tarn.h"
@@ -16,7 +21,23 @@
 
 namespace {
 
+// Keeps the benchmark's progress store out of the player's data folder.
+struct ScratchDataDir {
+  std::filesystem::path dir;
+  ScratchDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "huntscope-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) dir = pattern;
+    hs::set_data_dir(dir);
+  }
+  ~ScratchDataDir() {
+    hs::Prefs::close_shared();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
 struct Game {
+  ScratchDataDir data;
   std::unique_ptr<hs::Engine> engine;
   Game() {
     hs::reset_run_state();
