@@ -1,6 +1,7 @@
 // The main menu's handlers on the real menu scene.
 #include "core/GlobalScripts.h"
 #include "core/SavedProgress.h"
+#include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/render.h"
 #include "scene_fixture.h"
@@ -61,6 +62,7 @@ TEST_F(MainMenuTest, ContinueThenNewGameFirstDueLoadWins) {
 TEST_F(MainMenuTest, ExitConfirmationNoReturnsYesOnlyClicksAndQuits) {
   menu();
   tap("ExitBtn");
+  EXPECT_TRUE(engine->find("ButtonClickSound")->get_component<hs::AudioSource>()->is_playing());
   EXPECT_TRUE(shown("ExitPanel"));
   EXPECT_FALSE(shown("MainMenuPanel"));
   tap("NoBtn");

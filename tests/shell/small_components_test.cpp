@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "platform/screen.h"
 #include "shell/AutoType.h"
 #include "shell/ButtonScripts.h"
 #include "shell/CameraLookSc.h"
@@ -83,15 +84,17 @@ TEST_F(SmallComponentsTest, TypewriterWithAnEmptyMessageWritesNothing) {
 }
 
 TEST_F(SmallComponentsTest, FrameTimeOverlayScalesWithTheScreen) {
-  EXPECT_EQ(fpsDisplay::LabelRect(1920, 1080), hs::Rect(0, 0, 1920, 21));
-  EXPECT_EQ(fpsDisplay::FontSize(1080), 108);
   EXPECT_EQ(fpsDisplay::Label(0.016f), "16.0 ms (62 fps)");
-
   fpsDisplay& fps = object("Fps").add<fpsDisplay>();
+  hs::set_screen_size(1920, 1080);
   step(200);
+  hs::set_screen_size(1280, 720);
   EXPECT_NEAR(fps.deltaTime, hs::testing::kStep, 1e-4f);
-  ASSERT_NE(engine->overlay(), nullptr);
-  EXPECT_NE(engine->overlay()->find("16.7 ms (60 fps)"), nullptr);
+  const hs::OverlayCommand* label = engine->overlay()->find("16.7 ms (60 fps)");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->rect, hs::Rect(0, 0, 1920, 21));
+  EXPECT_EQ(label->style.font_size, 108);
+  EXPECT_EQ(label->style.alignment, hs::TextAnchor::upper_left);
 }
 
 TEST_F(SmallComponentsTest, LoadingHelpers) {
