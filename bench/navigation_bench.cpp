@@ -51,8 +51,8 @@ void BM_NavmeshBuild(benchmark::State& state) {
   state.counters["tiles"] = report.tiles;
   state.counters["polygons"] = report.polygons;
 }
-// Cell sizes of 0.5 m (the default) and 1 m.
-BENCHMARK(BM_NavmeshBuild)->Args({50, 64})->Args({50, 128})->Args({100, 64})->Args({100, 128})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Cell sizes of 0.5 m (the default), 0.75 m and 1 m in tiles of 64 cells, and 0.5 m in 32.
+BENCHMARK(BM_NavmeshBuild)->Args({50, 64})->Args({75, 64})->Args({100, 64})->Args({50, 32})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_Frame200Agents(benchmark::State& state) {
   Ground& g = ground();
