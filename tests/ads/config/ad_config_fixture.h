@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "ads/config/AdDefaults.h"
 #include "ads/config/AdIDs.h"
 #include "ads/config/ReaderXMLController.h"
@@ -33,6 +35,16 @@ inline std::string read_file(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A fresh folder for the running test (parallel test processes never share one).
+inline std::filesystem::path per_test_dir(const std::string& prefix) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   (prefix + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 inline std::string fixture_xml(const std::string& name) {
@@ -123,10 +135,7 @@ struct MadeCounter : hs::Component {
 class ReaderTest : public hs::testing::EngineTest {
  protected:
   ReaderTest() {
-    assets_dir = std::filesystem::temp_directory_path() /
-                 ("hs-adconfig-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(assets_dir);
+    assets_dir = per_test_dir("hs-adconfig-");
     hs::set_streaming_assets_dir(assets_dir);
     hs::force_internet(true);
     engine->set_build_list({{"menu", [](hs::Engine&, hs::Scene&) {}},

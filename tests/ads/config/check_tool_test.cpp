@@ -20,10 +20,7 @@ class CheckToolTest : public ::testing::Test {
  protected:
   CheckToolTest() {
     hs::reset_run_state();
-    dir = std::filesystem::temp_directory_path() /
-          ("hs-check-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
+    dir = adtest::per_test_dir("hs-check-");
     for (const char* name : {"local", "account", "global"})
       write(std::string(name) + ".env", adtest::encrypt(adtest::fixture_xml(std::string(name) + ".xml"), kPassword));
   }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "ad_config_fixture.h"
 #include "ads/config/AdIDs.h"
 #include "ads/config/GM_FPS_Decider.h"
 #include "ads/config/MainAdsManagerController.h"
@@ -19,10 +20,7 @@ namespace {
 class FpsDeciderTest : public hs::testing::EngineTest {
  protected:
   FpsDeciderTest() {
-    data_dir = std::filesystem::temp_directory_path() /
-               ("hs-fps-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(data_dir);
+    data_dir = adtest::per_test_dir("hs-fps-");
     hs::set_data_dir(data_dir);
     hs::analytics::install_service(analytics);
     engine->set_build_list({{"menu", [](hs::Engine&, hs::Scene&) {}}});
