@@ -27,7 +27,8 @@ struct Ground {
       auto& rock = engine->create_object("rock");
       const hs::Vec3 at{hs::random::range(0.0f, 1000.0f), 0, hs::random::range(0.0f, 1000.0f)};
       rock.transform().set_position({at.x, terrain->sample_height(at), at.z});
-      rock.add<hs::BoxCollider>(hs::Vec3{hs::random::range(1.0f, 4.0f), 3, hs::random::range(1.0f, 4.0f)});
+      rock.add<hs::BoxCollider>(
+          hs::Vec3{hs::random::range(1.0f, 4.0f), 3, hs::random::range(1.0f, 4.0f)});
     }
   }
   hs::Vec3 random_point() const {
@@ -52,7 +53,14 @@ void BM_NavmeshBuild(benchmark::State& state) {
   state.counters["polygons"] = report.polygons;
 }
 // Cell sizes of 0.5 m (the default), 0.75 m and 1 m in tiles of 64 cells, and 0.5 m in 32.
-BENCHMARK(BM_NavmeshBuild)->Args({50, 64})->Args({75, 64})->Args({100, 64})->Args({50, 32})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_NavmeshBuild)
+    ->Args({50, 64})
+    ->Args({75, 64})
+    ->Args({100, 64})
+    ->Args({50, 32})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_Frame200Agents(benchmark::State& state) {
   Ground& g = ground();
@@ -63,7 +71,8 @@ void BM_Frame200Agents(benchmark::State& state) {
     const hs::Vec3 home = g.random_point();
     for (int i = 0; i < 10; ++i) {
       auto& o = g.engine->create_object("animal");
-      o.transform().set_position(home + hs::Vec3{hs::random::range(-8.0f, 8.0f), 0, hs::random::range(-8.0f, 8.0f)});
+      o.transform().set_position(
+          home + hs::Vec3{hs::random::range(-8.0f, 8.0f), 0, hs::random::range(-8.0f, 8.0f)});
       auto& a = o.add<hs::NavMeshAgent>();
       a.speed = 4;
       agents.push_back(&a);
@@ -71,7 +80,8 @@ void BM_Frame200Agents(benchmark::State& state) {
   }
   auto retarget = [&](hs::NavMeshAgent& a) {
     const hs::Vec3 p = a.transform().position();
-    a.set_destination(p + hs::Vec3{hs::random::range(-60.0f, 60.0f), 0, hs::random::range(-60.0f, 60.0f)});
+    a.set_destination(
+        p + hs::Vec3{hs::random::range(-60.0f, 60.0f), 0, hs::random::range(-60.0f, 60.0f)});
   };
   for (auto* a : agents) retarget(*a);
   g.engine->run_frames(30, 1.0f / 60.0f);  // paths found, everyone walking

@@ -41,7 +41,7 @@ struct Level {
       const hs::Vec3 at{hs::random::range(5.0f, 995.0f), 0, hs::random::range(5.0f, 995.0f)};
       a.transform().set_position({at.x, terrain->sample_height(at) + 0.8f, at.z});
       a.transform().set_rotation(hs::Quat::euler(0, hs::random::range(0.0f, 360.0f), 0));
-      a.add<hs::BoxCollider>(hs::Vec3{0.6f, 1.2f, 1.8f});  // a deer's body
+      a.add<hs::BoxCollider>(hs::Vec3{0.6f, 1.2f, 1.8f});         // a deer's body
       a.add<hs::SphereCollider>(0.25f, hs::Vec3{0, 0.7f, 1.1f});  // and its head
       animals.push_back(&a);
     }
@@ -49,7 +49,8 @@ struct Level {
     for (int i = 0; i < kRays; ++i) {
       const hs::Vec3 at{hs::random::range(50.0f, 950.0f), 0, hs::random::range(50.0f, 950.0f)};
       const hs::Vec3 eye{at.x, terrain->sample_height(at) + 1.7f, at.z};
-      const hs::Quat look = hs::Quat::euler(hs::random::range(-1.0f, 4.0f), hs::random::range(0.0f, 360.0f), 0);
+      const hs::Quat look =
+          hs::Quat::euler(hs::random::range(-1.0f, 4.0f), hs::random::range(0.0f, 360.0f), 0);
       rays.push_back({eye, look * hs::Vec3::forward()});
     }
   }
@@ -130,5 +131,18 @@ void BM_StepWithMovingAnimals(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StepWithMovingAnimals)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The same step with nothing moving: still colliders cost nothing per step.
+void BM_StepWithStillAnimals(benchmark::State& state) {
+  Level& l = level();
+  l.use(static_cast<int>(state.range(0)));
+  hs::PhysicsWorld& world = *l.engine->system<hs::PhysicsWorld>();
+  for (auto _ : state) world.on_physics_step(*l.engine, 0.02f);
+}
+BENCHMARK(BM_StepWithStillAnimals)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -26,19 +26,19 @@ namespace navigation {
 // ---------------------------------------------------------------------------------------
 // Building the mesh.
 struct BuildSettings {
-  float cell_size = 0.5f;        // horizontal voxel size (metres); coarser builds faster
-  float cell_height = 0.2f;      // vertical voxel size
-  float agent_height = 2.0f;     // free height an agent needs
-  float agent_radius = 0.5f;     // the mesh keeps this far from walls and edges
-  float agent_max_climb = 0.9f;  // steps up to this height are walkable
-  float agent_max_slope = 45.0f; // degrees
-  int tile_size = 64;            // cells per tile side; tiles are built in parallel
-  float region_min_size = 8;     // islands smaller than this (cells per side) are dropped
-  float edge_max_length = 12;    // metres
-  float edge_max_error = 1.3f;   // cells
+  float cell_size = 0.5f;             // horizontal voxel size (metres); coarser builds faster
+  float cell_height = 0.2f;           // vertical voxel size
+  float agent_height = 2.0f;          // free height an agent needs
+  float agent_radius = 0.5f;          // the mesh keeps this far from walls and edges
+  float agent_max_climb = 0.9f;       // steps up to this height are walkable
+  float agent_max_slope = 45.0f;      // degrees
+  int tile_size = 64;                 // cells per tile side; tiles are built in parallel
+  float region_min_size = 8;          // islands smaller than this (cells per side) are dropped
+  float edge_max_length = 12;         // metres
+  float edge_max_error = 1.3f;        // cells
   float detail_sample_distance = 12;  // cells; heights of the mesh follow the ground this closely
-  float detail_max_error = 2;        // cell heights
-  int threads = 0;               // 0: one per hardware thread
+  float detail_max_error = 2;         // cell heights
+  int threads = 0;                    // 0: one per hardware thread
   // Colliders in these layers take part; triggers and colliders that move never do.
   std::uint32_t layers = physics::kAllLayers;
 };
@@ -113,7 +113,7 @@ class NavMeshAgent final : public Component {
   bool has_destination_ = false;
   bool arrived_ = false;
   bool stopped_ = false;
-  Vec3 written_{};    // the position we last gave the object
+  Vec3 written_{};  // the position we last gave the object
   float remaining_ = 0.0f;
 };
 

@@ -19,7 +19,9 @@ constexpr Vec3 kSearch{3.0f, 6.0f, 3.0f};
 // Arrived when the path left is this much longer than the stopping distance, or less.
 constexpr float kArrivalSlack = 0.05f;
 
-Vec3 from_dt(const float* v) { return {v[0], v[1], v[2]}; }
+Vec3 from_dt(const float* v) {
+  return {v[0], v[1], v[2]};
+}
 }  // namespace
 
 // The system ---------------------------------------------------------------------------------
@@ -29,7 +31,9 @@ NavigationSystem::~NavigationSystem() {
   for (NavMeshAgent* a : agents_) a->agent_ = -1;
 }
 
-void NavigationSystem::on_after_frame(Engine& engine) { update(engine.time().delta); }
+void NavigationSystem::on_after_frame(Engine& engine) {
+  update(engine.time().delta);
+}
 
 void NavigationSystem::set_mesh(dtNavMesh* mesh, const navigation::BuildSettings& settings) {
   for (NavMeshAgent* a : agents_) leave_crowd(*a);
@@ -171,7 +175,8 @@ float NavigationSystem::ground_height(Vec3 p) const {
 namespace {
 float path_left(const dtCrowdAgent& ag) {
   const Vec3 pos = from_dt(ag.npos), target = from_dt(ag.targetPos);
-  if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.ncorners == 0) return distance(pos, target);
+  if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.ncorners == 0)
+    return distance(pos, target);
   float d = 0;
   Vec3 prev = pos;
   for (int i = 0; i < ag.ncorners; ++i) {
@@ -213,7 +218,8 @@ void NavigationSystem::write_back(NavMeshAgent& a, float dt) {
   const Vec3 v = from_dt(ag.vel);
   if (a.update_rotation && v.x * v.x + v.z * v.z > 0.01f) {
     const Quat facing = Quat::look_rotation({v.x, 0, v.z});
-    a.transform().set_rotation(rotate_towards(a.transform().rotation(), facing, a.angular_speed * dt));
+    a.transform().set_rotation(
+        rotate_towards(a.transform().rotation(), facing, a.angular_speed * dt));
   }
   if (!a.has_destination_ || a.arrived_ || a.stopped_) return;
   a.remaining_ = path_left(ag);
@@ -229,7 +235,9 @@ NavMeshAgent::~NavMeshAgent() {
   if (auto* s = engine().system<NavigationSystem>()) s->remove(*this);
 }
 
-void NavMeshAgent::on_enable() { navigation::install(engine()).add(*this); }
+void NavMeshAgent::on_enable() {
+  navigation::install(engine()).add(*this);
+}
 
 void NavMeshAgent::on_disable() {
   if (auto* s = engine().system<NavigationSystem>()) s->remove(*this);
@@ -248,7 +256,8 @@ bool NavMeshAgent::set_destination(Vec3 target) {
   const bool following = ag && ag->targetState != DT_CROWDAGENT_TARGET_NONE &&
                          ag->targetState != DT_CROWDAGENT_TARGET_FAILED;
   if (arrived_ && far <= stopping_distance + kArrivalSlack) return true;
-  if (following && !arrived_ && distance(target, requested_) < std::max(0.25f, 0.05f * far)) return true;
+  if (following && !arrived_ && distance(target, requested_) < std::max(0.25f, 0.05f * far))
+    return true;
   return sys->request(*this, target);
 }
 
@@ -261,7 +270,8 @@ void NavMeshAgent::resume() {
   if (!stopped_) return;
   stopped_ = false;
   arrived_ = false;
-  if (auto* sys = engine().system<NavigationSystem>(); sys && has_destination_) sys->request(*this, destination_);
+  if (auto* sys = engine().system<NavigationSystem>(); sys && has_destination_)
+    sys->request(*this, destination_);
 }
 
 float NavMeshAgent::remaining_distance() const {
@@ -281,7 +291,8 @@ bool NavMeshAgent::warp(Vec3 position) {
   return sys && sys->has_mesh() && is_active_and_enabled() && sys->place(*this, position);
 }
 
-// Queries -------------------------------------------------------------------------------------------
+// Queries
+// -------------------------------------------------------------------------------------------
 namespace navigation {
 
 NavigationSystem& install(Engine& engine) {
@@ -289,7 +300,9 @@ NavigationSystem& install(Engine& engine) {
   return engine.add_system(std::make_unique<NavigationSystem>());
 }
 
-void clear(Engine& engine) { install(engine).clear(); }
+void clear(Engine& engine) {
+  install(engine).clear();
+}
 
 bool has_mesh(Engine& engine) {
   auto* s = engine.system<NavigationSystem>();

@@ -2,8 +2,8 @@
 // by tile on every hardware thread with Recast, and hand the tiles to Detour.
 //
 // Sections: gathering geometry · one tile · the whole mesh
-#include <Recast.h>
 #include <DetourNavMeshBuilder.h>
+#include <Recast.h>
 
 #include <algorithm>
 #include <atomic>
@@ -49,8 +49,10 @@ struct Geometry {
 bool is_still(const Collider& c, std::uint32_t layers) {
   if (c.is_trigger() || !c.is_active_and_enabled()) return false;
   const int layer = c.layer();
-  if (layer < 0 || layer >= physics::kLayerCount || !(layers & physics::layer_bit(layer))) return false;
-  if (dynamic_cast<const TerrainCollider*>(&c) || dynamic_cast<const CharacterBody*>(&c)) return false;
+  if (layer < 0 || layer >= physics::kLayerCount || !(layers & physics::layer_bit(layer)))
+    return false;
+  if (dynamic_cast<const TerrainCollider*>(&c) || dynamic_cast<const CharacterBody*>(&c))
+    return false;
   for (const SceneObject* o = &c.object(); o; o = o->parent_object()) {
     for (auto* b : o->get_components<Rigidbody>())
       if (b->enabled()) return false;
@@ -77,8 +79,10 @@ Geometry gather(Engine& engine, std::uint32_t layers) {
     c->append_triangles(v, idx);
     if (idx.empty()) continue;
     const int base = static_cast<int>(g.verts.size() / 3);
-    Geometry::Part part{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f},
-                        static_cast<int>(g.tris.size() / 3), static_cast<int>(idx.size() / 3),
+    Geometry::Part part{{1e30f, 1e30f, 1e30f},
+                        {-1e30f, -1e30f, -1e30f},
+                        static_cast<int>(g.tris.size() / 3),
+                        static_cast<int>(idx.size() / 3),
                         dynamic_cast<const MeshCollider*>(c) == nullptr};
     for (Vec3 p : v) {
       g.verts.insert(g.verts.end(), {p.x, p.y, p.z});
@@ -113,7 +117,8 @@ void terrain_triangles(const TerrainPart& t, const float* bmin, const float* bma
   const int base = static_cast<int>(verts.size() / 3);
   for (int iz = z0; iz <= z1; ++iz)
     for (int ix = x0; ix <= x1; ++ix)
-      verts.insert(verts.end(), {t.origin.x + ix * cx, t.origin.y + d.sample(ix, iz), t.origin.z + iz * cz});
+      verts.insert(verts.end(),
+                   {t.origin.x + ix * cx, t.origin.y + d.sample(ix, iz), t.origin.z + iz * cz});
   for (int iz = 0; iz < z1 - z0; ++iz)
     for (int ix = 0; ix < x1 - x0; ++ix) {
       const int a = base + iz * w + ix, b = a + 1, c = a + w, e = c + 1;
@@ -129,14 +134,16 @@ struct ColumnHit {
   bool walkable_top = false;
 };
 
-bool vertical_hit(const float* a, const float* b, const float* c, float x, float z, float& y, float& ny) {
+bool vertical_hit(const float* a, const float* b, const float* c, float x, float z, float& y,
+                  float& ny) {
   const float d = (b[2] - c[2]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[2] - c[2]);
   if (std::fabs(d) < 1e-12f) return false;  // seen edge-on from above
   const float u = ((b[2] - c[2]) * (x - c[0]) + (c[0] - b[0]) * (z - c[2])) / d;
   const float v = ((c[2] - a[2]) * (x - c[0]) + (a[0] - c[0]) * (z - c[2])) / d;
   if (u < 0 || v < 0 || u + v > 1) return false;
   y = u * a[1] + v * b[1] + (1 - u - v) * c[1];
-  const float e0[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e1[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  const float e0[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+              e1[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
   float n[3];
   rcVcross(n, e0, e1);
   const float len = std::sqrt(rcVdot(n, n));
@@ -158,7 +165,8 @@ void fill_solid(rcContext& ctx, rcHeightfield& hf, const Geometry& g, const Geom
       for (int t = p.first; t < p.first + p.count; ++t) {
         const int* tri = &g.tris[static_cast<size_t>(3 * t)];
         float y, ny;
-        if (!vertical_hit(&g.verts[3 * static_cast<size_t>(tri[0])], &g.verts[3 * static_cast<size_t>(tri[1])],
+        if (!vertical_hit(&g.verts[3 * static_cast<size_t>(tri[0])],
+                          &g.verts[3 * static_cast<size_t>(tri[1])],
                           &g.verts[3 * static_cast<size_t>(tri[2])], x, z, y, ny))
           continue;
         col.lo = std::min(col.lo, y);
@@ -173,7 +181,8 @@ void fill_solid(rcContext& ctx, rcHeightfield& hf, const Geometry& g, const Geom
         return static_cast<unsigned short>(rcClamp((y - hf.bmin[1]) / hf.ch, 0.0f, top));
       };
       const unsigned short lo = cell(col.lo), hi = std::max<unsigned short>(cell(col.hi), lo + 1);
-      rcAddSpan(&ctx, hf, cx, cz, lo, hi, col.walkable_top ? RC_WALKABLE_AREA : RC_NULL_AREA, merge);
+      rcAddSpan(&ctx, hf, cx, cz, lo, hi, col.walkable_top ? RC_WALKABLE_AREA : RC_NULL_AREA,
+                merge);
     }
 }
 
@@ -217,15 +226,19 @@ class TileBuilder {
     cfg.bmax[2] = tmax[2] + border;
 
     std::unique_ptr<rcHeightfield, FreeWith<rcFreeHeightField>> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx_, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid || !rcCreateHeightfield(&ctx_, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch))
       return {};
     if (!rasterize(cfg, *solid)) return {};
     rcFilterLowHangingWalkableObstacles(&ctx_, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx_, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx_, cfg.walkableHeight, *solid);
 
-    std::unique_ptr<rcCompactHeightfield, FreeWith<rcFreeCompactHeightfield>> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx_, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return {};
+    std::unique_ptr<rcCompactHeightfield, FreeWith<rcFreeCompactHeightfield>> chf(
+        rcAllocCompactHeightfield());
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx_, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+      return {};
     solid.reset();
     if (!rcErodeWalkableArea(&ctx_, cfg.walkableRadius, *chf)) return {};
     // Layer regions: nearly as good as watershed regions for open ground, at a fraction
@@ -233,11 +246,13 @@ class TileBuilder {
     if (!rcBuildLayerRegions(&ctx_, *chf, cfg.borderSize, cfg.minRegionArea)) return {};
 
     std::unique_ptr<rcContourSet, FreeWith<rcFreeContourSet>> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx_, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return {};
+    if (!cset || !rcBuildContours(&ctx_, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+      return {};
     if (cset->nconts == 0) return {};
     std::unique_ptr<rcPolyMesh, FreeWith<rcFreePolyMesh>> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx_, *cset, cfg.maxVertsPerPoly, *pmesh)) return {};
-    std::unique_ptr<rcPolyMeshDetail, FreeWith<rcFreePolyMeshDetail>> dmesh(rcAllocPolyMeshDetail());
+    std::unique_ptr<rcPolyMeshDetail, FreeWith<rcFreePolyMeshDetail>> dmesh(
+        rcAllocPolyMeshDetail());
     if (!dmesh || !rcBuildPolyMeshDetail(&ctx_, *pmesh, *chf, cfg.detailSampleDist,
                                          cfg.detailSampleMaxError, *dmesh))
       return {};
@@ -247,32 +262,39 @@ class TileBuilder {
 
  private:
   bool overlaps(const Geometry::Part& p, const rcConfig& cfg) const {
-    return p.hi.x >= cfg.bmin[0] && p.lo.x <= cfg.bmax[0] && p.hi.z >= cfg.bmin[2] && p.lo.z <= cfg.bmax[2];
+    return p.hi.x >= cfg.bmin[0] && p.lo.x <= cfg.bmax[0] && p.hi.z >= cfg.bmin[2] &&
+           p.lo.z <= cfg.bmax[2];
   }
 
   bool rasterize(const rcConfig& cfg, rcHeightfield& solid) {
     verts_.clear();
     tris_.clear();
-    for (const TerrainPart& t : g_.terrains) terrain_triangles(t, cfg.bmin, cfg.bmax, verts_, tris_);
+    for (const TerrainPart& t : g_.terrains)
+      terrain_triangles(t, cfg.bmin, cfg.bmax, verts_, tris_);
     if (!rasterize_set(verts_, tris_, cfg, solid)) return false;
     tris_.clear();
     const float walkable_cos = std::cos(cfg.walkableSlopeAngle / 180.0f * RC_PI);
     for (const Geometry::Part& p : g_.parts) {
       if (!overlaps(p, cfg)) continue;
-      if (p.solid) fill_solid(ctx_, solid, g_, p, walkable_cos, cfg.walkableClimb);
-      else tris_.insert(tris_.end(), g_.tris.begin() + 3 * p.first, g_.tris.begin() + 3 * (p.first + p.count));
+      if (p.solid)
+        fill_solid(ctx_, solid, g_, p, walkable_cos, cfg.walkableClimb);
+      else
+        tris_.insert(tris_.end(), g_.tris.begin() + 3 * p.first,
+                     g_.tris.begin() + 3 * (p.first + p.count));
     }
     return rasterize_set(g_.verts, tris_, cfg, solid);
   }
 
-  bool rasterize_set(const std::vector<float>& verts, const std::vector<int>& tris, const rcConfig& cfg,
-                     rcHeightfield& solid) {
+  bool rasterize_set(const std::vector<float>& verts, const std::vector<int>& tris,
+                     const rcConfig& cfg, rcHeightfield& solid) {
     const int nt = static_cast<int>(tris.size() / 3);
     if (nt == 0) return true;
     areas_.assign(static_cast<size_t>(nt), 0);
     const int nv = static_cast<int>(verts.size() / 3);
-    rcMarkWalkableTriangles(&ctx_, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas_.data());
-    return rcRasterizeTriangles(&ctx_, verts.data(), nv, tris.data(), areas_.data(), nt, solid, cfg.walkableClimb);
+    rcMarkWalkableTriangles(&ctx_, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt,
+                            areas_.data());
+    return rcRasterizeTriangles(&ctx_, verts.data(), nv, tris.data(), areas_.data(), nt, solid,
+                                cfg.walkableClimb);
   }
 
   TileResult pack(rcPolyMesh& pmesh, const rcPolyMeshDetail& dmesh, int tx, int tz) {
@@ -347,7 +369,8 @@ BuildReport build_for_scene(Engine& engine, const BuildSettings& in) {
   int gw = 0, gh = 0;
   const float hi[3] = {g.hi.x, g.hi.y, g.hi.z};
   rcCalcGridSize(origin, hi, s.cell_size, &gw, &gh);
-  const int tiles_x = (gw + s.tile_size - 1) / s.tile_size, tiles_z = (gh + s.tile_size - 1) / s.tile_size;
+  const int tiles_x = (gw + s.tile_size - 1) / s.tile_size,
+            tiles_z = (gh + s.tile_size - 1) / s.tile_size;
   const int tile_bits = bits_for(tiles_x * tiles_z);
   // Detour packs tile and polygon numbers into 22 bits of a reference.
   if (tile_bits > 14) {
@@ -401,9 +424,11 @@ BuildReport build_for_scene(Engine& engine, const BuildSettings& in) {
   system.set_mesh(mesh, s);
   report.ok = report.tiles > 0;
   report.bounds = Bounds::from_min_max(g.lo, g.hi);
-  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  log_info("navigation: " + std::to_string(report.tiles) + " tiles, " + std::to_string(report.polygons) +
-           " polygons in " + std::to_string(static_cast<int>(report.seconds * 1000)) + " ms");
+  report.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  log_info("navigation: " + std::to_string(report.tiles) + " tiles, " +
+           std::to_string(report.polygons) + " polygons in " +
+           std::to_string(static_cast<int>(report.seconds * 1000)) + " ms");
   if (!report.ok) log_warning("navigation: the mesh has no walkable area");
   return report;
 }

@@ -17,7 +17,9 @@ namespace hs {
 template <auto Free>
 struct FreeWith {
   template <class T>
-  void operator()(T* p) const { Free(p); }
+  void operator()(T* p) const {
+    Free(p);
+  }
 };
 
 class NavigationSystem final : public EngineSystem {

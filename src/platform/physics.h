@@ -46,7 +46,9 @@ struct BodyState;
 // per layer.
 namespace physics {
 constexpr int kLayerCount = 32;
-constexpr std::uint32_t layer_bit(int layer) { return 1u << static_cast<unsigned>(layer); }
+constexpr std::uint32_t layer_bit(int layer) {
+  return 1u << static_cast<unsigned>(layer);
+}
 constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 // Layer 2 holds what rays should pass through (trigger volumes, the player's own parts).
 constexpr int kIgnoreRaycastLayer = 2;
@@ -148,7 +150,8 @@ class SphereCollider final : public Collider {
 // A capsule along one local axis (0 = X, 1 = Y, 2 = Z); `height` includes both caps.
 class CapsuleCollider : public Collider {
  public:
-  explicit CapsuleCollider(float radius = 0.5f, float height = 2.0f, int axis = 1, Vec3 center = {});
+  explicit CapsuleCollider(float radius = 0.5f, float height = 2.0f, int axis = 1,
+                           Vec3 center = {});
   float radius() const { return radius_; }
   float height() const { return height_; }
   int axis() const { return axis_; }
@@ -209,9 +212,9 @@ class TerrainCollider final : public Collider {
 // Terrain: a square heightfield whose corner sits at its object's position (terrains are
 // never rotated or scaled). Heights are metres above that corner.
 struct TerrainData {
-  int resolution = 0;              // samples per side, e.g. 513
-  Vec3 size{1000, 0, 1000};        // x: width, z: length (y is ignored)
-  std::vector<float> heights;      // resolution² values, row by row along +z, each along +x
+  int resolution = 0;          // samples per side, e.g. 513
+  Vec3 size{1000, 0, 1000};    // x: width, z: length (y is ignored)
+  std::vector<float> heights;  // resolution² values, row by row along +z, each along +x
   float min_height = 0, max_height = 0;
 
   // Samples `height(x, z)` (local metres) on the grid; `resolution` is clamped to >= 2.

@@ -13,7 +13,9 @@ using namespace physics_detail;
 namespace {
 // Engines usually express drag as "lose this fraction of velocity per second"; Bullet's
 // damping is the fraction lost per second as a power of the step, so convert once.
-float bullet_damping(float drag) { return clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); }
+float bullet_damping(float drag) {
+  return clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f);
+}
 
 btRigidBody* live_body(const std::unique_ptr<BodyState>& st) {
   return st && st->in_world ? st->body.get() : nullptr;
@@ -28,7 +30,9 @@ Rigidbody::~Rigidbody() {
     if (auto* w = engine().system<PhysicsWorld>()) w->remove(*this);
 }
 
-void Rigidbody::on_enable() { physics::install(engine()).add(*this); }
+void Rigidbody::on_enable() {
+  physics::install(engine()).add(*this);
+}
 
 void Rigidbody::on_disable() {
   if (auto* w = engine().system<PhysicsWorld>()) w->remove(*this);
@@ -93,10 +97,18 @@ void Rigidbody::add_force(Vec3 force, ForceMode mode) {
   if (!b || kinematic_) return;
   const btVector3 f = to_bt(force);
   switch (mode) {
-    case ForceMode::force: b->applyCentralForce(f); break;
-    case ForceMode::acceleration: b->applyCentralForce(f * mass_); break;
-    case ForceMode::impulse: b->applyCentralImpulse(f); break;
-    case ForceMode::velocity_change: b->setLinearVelocity(b->getLinearVelocity() + f); break;
+    case ForceMode::force:
+      b->applyCentralForce(f);
+      break;
+    case ForceMode::acceleration:
+      b->applyCentralForce(f * mass_);
+      break;
+    case ForceMode::impulse:
+      b->applyCentralImpulse(f);
+      break;
+    case ForceMode::velocity_change:
+      b->setLinearVelocity(b->getLinearVelocity() + f);
+      break;
   }
   b->activate(true);
 }
@@ -107,10 +119,18 @@ void Rigidbody::add_torque(Vec3 torque, ForceMode mode) {
   const btVector3 t = to_bt(torque);
   const btMatrix3x3 inertia = b->getInvInertiaTensorWorld().inverse();
   switch (mode) {
-    case ForceMode::force: b->applyTorque(t); break;
-    case ForceMode::acceleration: b->applyTorque(inertia * t); break;
-    case ForceMode::impulse: b->applyTorqueImpulse(t); break;
-    case ForceMode::velocity_change: b->setAngularVelocity(b->getAngularVelocity() + t); break;
+    case ForceMode::force:
+      b->applyTorque(t);
+      break;
+    case ForceMode::acceleration:
+      b->applyTorque(inertia * t);
+      break;
+    case ForceMode::impulse:
+      b->applyTorqueImpulse(t);
+      break;
+    case ForceMode::velocity_change:
+      b->setAngularVelocity(b->getAngularVelocity() + t);
+      break;
   }
   b->activate(true);
 }
@@ -164,8 +184,8 @@ void PhysicsWorld::remove(Rigidbody& b) {
 // Shape and settings ----------------------------------------------------------------------------
 namespace {
 // A dynamic body cannot collide as a triangle mesh; its box stands in.
-std::unique_ptr<btCollisionShape> box_stand_in(const btCollisionShape& shape, const btTransform& local,
-                                               btTransform& placed) {
+std::unique_ptr<btCollisionShape> box_stand_in(const btCollisionShape& shape,
+                                               const btTransform& local, btTransform& placed) {
   btVector3 lo, hi;
   shape.getAabb(local, lo, hi);
   placed = btTransform(btQuaternion::getIdentity(), (lo + hi) * 0.5f);
@@ -259,8 +279,8 @@ void PhysicsWorld::refresh_body_settings(Rigidbody& b) {
   if (dynamic) body.getCollisionShape()->calculateLocalInertia(b.mass_, inertia);
   body.setMassProps(dynamic ? b.mass_ : 0, inertia);
   // setMassProps marks massless bodies static; a kinematic body is moved by its transform.
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
-                                           btCollisionObject::CF_KINEMATIC_OBJECT);
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (!dynamic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
   body.updateInertiaTensor();

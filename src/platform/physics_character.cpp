@@ -26,7 +26,8 @@ struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
     const btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                                        : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                              r.m_hitNormalLocal;
     // A surface we are leaving does not stop us (we may start touching it).
     if (n.dot(dir) >= -1e-4f) return btScalar(1);
     return ClosestConvexResultCallback::addSingleResult(r, normal_in_world);
@@ -45,7 +46,8 @@ struct Penetration : btCollisionWorld::ContactResultCallback {
                            const btCollisionObjectWrapper*, int, int) override {
     if (cp.getDistance() >= -1e-3f) return 0;
     // The normal points from the second object to the first.
-    const btVector3 out = a->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    const btVector3 out =
+        a->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
     const btVector3 step = out * -cp.getDistance();
     for (int i = 0; i < 3; ++i)
       if (std::fabs(step[i]) > std::fabs(push[i])) push[i] = step[i];
@@ -70,8 +72,10 @@ struct Sweep {
   Vec3 normal;
 };
 
-Sweep sweep(PhysicsWorld& world, const CharacterBody& self, const btConvexShape& shape, Vec3 from, Vec3 to) {
-  const btTransform a(btQuaternion::getIdentity(), to_bt(from)), b(btQuaternion::getIdentity(), to_bt(to));
+Sweep sweep(PhysicsWorld& world, const CharacterBody& self, const btConvexShape& shape, Vec3 from,
+            Vec3 to) {
+  const btTransform a(btQuaternion::getIdentity(), to_bt(from)),
+      b(btQuaternion::getIdentity(), to_bt(to));
   SweepFilter cb(self, a.getOrigin(), b.getOrigin());
   world.bullet().convexSweepTest(&shape, a, b, cb);
   Sweep s;
@@ -80,7 +84,8 @@ Sweep sweep(PhysicsWorld& world, const CharacterBody& self, const btConvexShape&
 }
 
 // Pushes the capsule out of anything it ended up inside (a moved wall, a spawn in a rock).
-Vec3 recover(PhysicsWorld& world, const CharacterBody& self, const btCollisionShape& shape, Vec3 pos) {
+Vec3 recover(PhysicsWorld& world, const CharacterBody& self, const btCollisionShape& shape,
+             Vec3 pos) {
   btCollisionObject probe;
   probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
   for (int i = 0; i < 4; ++i) {
@@ -111,13 +116,18 @@ Vec3 CharacterBody::slide(Vec3 pos, Vec3 motion, bool vertical_pass, unsigned& f
     const float travel = clamp(s.fraction * (len + skin_width) - skin_width, 0.0f, len);
     pos += dir * travel;
     const bool ground = s.normal.y >= ground_cos;
-    if (ground) flags |= kCollidedBelow;
-    else if (s.normal.y < -0.5f) flags |= kCollidedAbove;
-    else flags |= kCollidedSides;
-    if (vertical_pass && (ground || s.normal.y < -0.5f)) break;  // landed, or head against a ceiling
+    if (ground)
+      flags |= kCollidedBelow;
+    else if (s.normal.y < -0.5f)
+      flags |= kCollidedAbove;
+    else
+      flags |= kCollidedSides;
+    if (vertical_pass && (ground || s.normal.y < -0.5f))
+      break;  // landed, or head against a ceiling
     remaining = dir * (len - travel);
     remaining -= s.normal * dot(remaining, s.normal);
-    if (!vertical_pass && !ground) remaining.y = std::min(remaining.y, 0.0f);  // walls are not climbed
+    if (!vertical_pass && !ground)
+      remaining.y = std::min(remaining.y, 0.0f);  // walls are not climbed
   }
   return pos;
 }

@@ -20,7 +20,9 @@ Collider::~Collider() {
     if (auto* w = engine().system<PhysicsWorld>()) w->remove(*this);
 }
 
-void Collider::on_enable() { physics::install(engine()).add(*this); }
+void Collider::on_enable() {
+  physics::install(engine()).add(*this);
+}
 
 void Collider::on_disable() {
   if (auto* w = engine().system<PhysicsWorld>()) w->remove(*this);
@@ -76,7 +78,9 @@ bool Bounds::contains(Vec3 p) const {
 
 // Triangle helpers ------------------------------------------------------------------------------
 namespace {
-float max_component(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+float max_component(Vec3 v) {
+  return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 
 // Collects triangles of a convex shape and turns each to face away from the centre, which
 // is what the navigation builder reads as "up" for a top face.
@@ -105,7 +109,8 @@ struct ConvexMesh {
 ConvexMesh box_mesh(Vec3 half) {
   ConvexMesh m;
   for (int i = 0; i < 8; ++i)
-    m.points.push_back({i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z});
+    m.points.push_back(
+        {i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z});
   m.quad(0, 1, 3, 2);  // -z
   m.quad(4, 5, 7, 6);  // +z
   m.quad(0, 1, 5, 4);  // -y
@@ -120,15 +125,19 @@ ConvexMesh prism_mesh(int axis, float radius, float half_length, int sides) {
   ConvexMesh m;
   auto point = [axis](float a, float b, float along) {
     switch (axis) {
-      case 0: return Vec3{along, a, b};
-      case 2: return Vec3{a, b, along};
-      default: return Vec3{a, along, b};
+      case 0:
+        return Vec3{along, a, b};
+      case 2:
+        return Vec3{a, b, along};
+      default:
+        return Vec3{a, along, b};
     }
   };
   for (int ring = 0; ring < 2; ++ring)
     for (int i = 0; i < sides; ++i) {
       const float t = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
-      m.points.push_back(point(radius * std::cos(t), radius * std::sin(t), ring ? half_length : -half_length));
+      m.points.push_back(
+          point(radius * std::cos(t), radius * std::sin(t), ring ? half_length : -half_length));
     }
   for (int i = 0; i < sides; ++i) {
     const int j = (i + 1) % sides;
@@ -143,7 +152,9 @@ ConvexMesh prism_mesh(int axis, float radius, float half_length, int sides) {
 }  // namespace
 
 // Box -------------------------------------------------------------------------------------------
-BoxCollider::BoxCollider(Vec3 size, Vec3 center) : size_(size) { set_center(center); }
+BoxCollider::BoxCollider(Vec3 size, Vec3 center) : size_(size) {
+  set_center(center);
+}
 
 void BoxCollider::set_size(Vec3 size) {
   size_ = size;
@@ -167,7 +178,9 @@ void BoxCollider::append_triangles(std::vector<Vec3>& vertices, std::vector<int>
 }
 
 // Sphere ----------------------------------------------------------------------------------------
-SphereCollider::SphereCollider(float radius, Vec3 center) : radius_(radius) { set_center(center); }
+SphereCollider::SphereCollider(float radius, Vec3 center) : radius_(radius) {
+  set_center(center);
+}
 
 void SphereCollider::set_radius(float radius) {
   radius_ = radius;
@@ -178,7 +191,8 @@ std::unique_ptr<btCollisionShape> SphereCollider::make_shape(Vec3 s) const {
   return std::make_unique<btSphereShape>(std::max(std::fabs(radius_) * max_component(s), 1e-4f));
 }
 
-void SphereCollider::append_triangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const {
+void SphereCollider::append_triangles(std::vector<Vec3>& vertices,
+                                      std::vector<int>& indices) const {
   Vec3 p;
   Quat r;
   world_pose(p, r);
@@ -217,13 +231,17 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::make_shape(Vec3 s) const {
   const float r = scaled_radius(s);
   const float cylinder = std::max(scaled_height(s) - 2 * r, 0.0f);
   switch (axis_) {
-    case 0: return std::make_unique<btCapsuleShapeX>(r, cylinder);
-    case 2: return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-    default: return std::make_unique<btCapsuleShape>(r, cylinder);
+    case 0:
+      return std::make_unique<btCapsuleShapeX>(r, cylinder);
+    case 2:
+      return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+    default:
+      return std::make_unique<btCapsuleShape>(r, cylinder);
   }
 }
 
-void CapsuleCollider::append_triangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const {
+void CapsuleCollider::append_triangles(std::vector<Vec3>& vertices,
+                                       std::vector<int>& indices) const {
   Vec3 p;
   Quat r;
   world_pose(p, r);
@@ -311,7 +329,9 @@ void TerrainCollider::on_start() {
     log_error("TerrainCollider on \"" + name() + "\" needs a Terrain with samples on its object");
 }
 
-const Terrain* TerrainCollider::terrain() const { return get_component<Terrain>(); }
+const Terrain* TerrainCollider::terrain() const {
+  return get_component<Terrain>();
+}
 
 std::unique_ptr<btCollisionShape> TerrainCollider::make_shape(Vec3) const {
   const Terrain* t = terrain();
@@ -331,10 +351,12 @@ void TerrainCollider::world_pose(Vec3& position, Quat& rotation) const {
   }
   // Bullet centres a heightfield on its box; a terrain's origin is its corner.
   const TerrainData& d = t->data();
-  position = t->origin() + Vec3{d.size.x * 0.5f, (d.min_height + d.max_height) * 0.5f, d.size.z * 0.5f};
+  position =
+      t->origin() + Vec3{d.size.x * 0.5f, (d.min_height + d.max_height) * 0.5f, d.size.z * 0.5f};
 }
 
-void TerrainCollider::append_triangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const {
+void TerrainCollider::append_triangles(std::vector<Vec3>& vertices,
+                                       std::vector<int>& indices) const {
   const Terrain* t = terrain();
   if (!t) return;
   const TerrainData& d = t->data();

@@ -49,8 +49,9 @@ struct AllFiltered : btCollisionWorld::RayResultCallback {
     return c && accepts(*c, mask, triggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-    const btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 n =
+        normal_in_world ? r.m_hitNormalLocal
+                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     m_collisionObject = r.m_collisionObject;
     auto it = std::find_if(hits.begin(), hits.end(),
                            [&](const Entry& e) { return e.object == r.m_collisionObject; });
@@ -91,8 +92,8 @@ PhysicsWorld& install(Engine& engine) {
   return engine.add_system(std::make_unique<PhysicsWorld>());
 }
 
-std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance, std::uint32_t mask,
-                                  Triggers triggers) {
+std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                  std::uint32_t mask, Triggers triggers) {
   if (!prepare(direction, max_distance)) return std::nullopt;
   PhysicsWorld& world = install(Engine::current());
   world.sync();
@@ -120,9 +121,13 @@ std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction, float max_dista
   return out;
 }
 
-Vec3 gravity() { return to_hs(install(Engine::current()).bullet().getGravity()); }
+Vec3 gravity() {
+  return to_hs(install(Engine::current()).bullet().getGravity());
+}
 
-void set_gravity(Vec3 g) { install(Engine::current()).set_gravity(g); }
+void set_gravity(Vec3 g) {
+  install(Engine::current()).set_gravity(g);
+}
 
 }  // namespace physics
 

@@ -17,17 +17,31 @@ namespace physics_detail {
 Collider* collider_of(const btCollisionObject* object) {
   return object ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
 }
-btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 to_hs(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion to_bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat to_hs(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btVector3 to_bt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 to_hs(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion to_bt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quat to_hs(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
 }  // namespace physics_detail
 
 namespace {
-Vec3 abs_scale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+Vec3 abs_scale(Vec3 s) {
+  return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
 
-bool is_trigger_role(Role r) { return r == Role::trigger_fixed || r == Role::trigger_moving; }
-bool is_fixed_role(Role r) { return r == Role::fixed || r == Role::trigger_fixed; }
+bool is_trigger_role(Role r) {
+  return r == Role::trigger_fixed || r == Role::trigger_moving;
+}
+bool is_fixed_role(Role r) {
+  return r == Role::fixed || r == Role::trigger_fixed;
+}
 }  // namespace
 
 // World set-up ------------------------------------------------------------------------------

@@ -25,7 +25,15 @@ namespace physics_detail {
 //  trigger_*  triggers, fixed or moving
 // Contacts only matter where a rigid body is involved; trigger overlaps only where at least
 // one side moves. Everything else is never paired, so a scene of still scenery costs nothing.
-enum class Role { fixed, moving, passenger, body_dynamic, body_kinematic, trigger_fixed, trigger_moving };
+enum class Role {
+  fixed,
+  moving,
+  passenger,
+  body_dynamic,
+  body_kinematic,
+  trigger_fixed,
+  trigger_moving
+};
 
 constexpr int kGroupFixed = 1;
 constexpr int kGroupMoving = 2;
@@ -36,27 +44,40 @@ constexpr int kGroupTriggerMoving = 32;
 
 constexpr int group_of(Role r) {
   switch (r) {
-    case Role::fixed: return kGroupFixed;
-    case Role::moving: return kGroupMoving;
-    case Role::passenger: return kGroupPassenger;
+    case Role::fixed:
+      return kGroupFixed;
+    case Role::moving:
+      return kGroupMoving;
+    case Role::passenger:
+      return kGroupPassenger;
     case Role::body_dynamic:
-    case Role::body_kinematic: return kGroupBody;
-    case Role::trigger_fixed: return kGroupTriggerFixed;
-    case Role::trigger_moving: return kGroupTriggerMoving;
+    case Role::body_kinematic:
+      return kGroupBody;
+    case Role::trigger_fixed:
+      return kGroupTriggerFixed;
+    case Role::trigger_moving:
+      return kGroupTriggerMoving;
   }
   return 0;
 }
 
 constexpr int mask_of(Role r) {
   switch (r) {
-    case Role::fixed: return kGroupBody | kGroupTriggerMoving;
-    case Role::moving: return kGroupBody | kGroupTriggerFixed | kGroupTriggerMoving;
-    case Role::passenger: return kGroupTriggerFixed | kGroupTriggerMoving;
-    case Role::body_dynamic: return kGroupFixed | kGroupMoving | kGroupBody;
-    case Role::body_kinematic: return kGroupBody;
-    case Role::trigger_fixed: return kGroupMoving | kGroupPassenger | kGroupTriggerMoving;
+    case Role::fixed:
+      return kGroupBody | kGroupTriggerMoving;
+    case Role::moving:
+      return kGroupBody | kGroupTriggerFixed | kGroupTriggerMoving;
+    case Role::passenger:
+      return kGroupTriggerFixed | kGroupTriggerMoving;
+    case Role::body_dynamic:
+      return kGroupFixed | kGroupMoving | kGroupBody;
+    case Role::body_kinematic:
+      return kGroupBody;
+    case Role::trigger_fixed:
+      return kGroupMoving | kGroupPassenger | kGroupTriggerMoving;
     case Role::trigger_moving:
-      return kGroupFixed | kGroupMoving | kGroupPassenger | kGroupTriggerFixed | kGroupTriggerMoving;
+      return kGroupFixed | kGroupMoving | kGroupPassenger | kGroupTriggerFixed |
+             kGroupTriggerMoving;
   }
   return 0;
 }
@@ -67,7 +88,7 @@ struct ColliderState {
   Role role = Role::fixed;
   Vec3 shape_scale{1, 1, 1};
   std::uint64_t synced_stamp = 0;
-  size_t index = 0;           // place in the world's collider list
+  size_t index = 0;            // place in the world's collider list
   Rigidbody* owner = nullptr;  // the body this passenger belongs to
   bool role_dirty = false;     // re-evaluate the role at the next sync
   bool shape_dirty = false;    // rebuild the shape at the next sync

@@ -30,7 +30,8 @@ float TerrainData::height_at_local(float x, float z) const {
   return h11 + (1.0f - tx) * (h01 - h11) + (1.0f - tz) * (h10 - h11);
 }
 
-Terrain::Terrain(TerrainData data) : Terrain(std::make_shared<const TerrainData>(std::move(data))) {}
+Terrain::Terrain(TerrainData data)
+    : Terrain(std::make_shared<const TerrainData>(std::move(data))) {}
 
 Terrain::Terrain(std::shared_ptr<const TerrainData> data)
     : data_(data ? std::move(data) : std::make_shared<const TerrainData>()) {}
@@ -52,7 +53,9 @@ void Terrain::on_disable() {
   std::erase_if(enabled_, [this](const Ref<Terrain>& r) { return !r || r.get() == this; });
 }
 
-Vec3 Terrain::origin() const { return transform().position(); }
+Vec3 Terrain::origin() const {
+  return transform().position();
+}
 
 float Terrain::sample_height(Vec3 world) const {
   const Vec3 o = origin();

@@ -1,15 +1,18 @@
 // Navigation agents on a terrain: reaching, stopping, pausing, disabling, going around.
+#include "platform/navigation.h"
+
 #include <cmath>
 
 #include "physics/physics_fixture.h"
-#include "platform/navigation.h"
 
 namespace {
 
 using hs::Vec3;
 namespace navigation = hs::navigation;
 
-float flat_distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flat_distance(Vec3 a, Vec3 b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 class NavigationTest : public hs::testing::PhysicsTest {
  protected:
@@ -54,7 +57,8 @@ TEST_F(NavigationTest, AgentReachesItsDestinationAndStopsAtTheStoppingDistance) 
   const Vec3 p = a.transform().position();
   EXPECT_NEAR(flat_distance(p, target), 2.0f, 0.35f);
   EXPECT_LT(worst_height, 0.05f) << "walks on the terrain's surface";
-  EXPECT_GT(hs::angle_between(a.transform().rotation(), hs::Quat::identity()), 1.0f) << "turned to walk";
+  EXPECT_GT(hs::angle_between(a.transform().rotation(), hs::Quat::identity()), 1.0f)
+      << "turned to walk";
   step(60);
   EXPECT_NEAR(flat_distance(a.transform().position(), p), 0.0f, 0.01f) << "and stays there";
 }
@@ -90,7 +94,8 @@ TEST_F(NavigationTest, StopPauseAndDisableHoldTheAgent) {
   a.set_enabled(true);
   EXPECT_TRUE(a.is_on_nav_mesh());
   step(30);
-  EXPECT_GT(flat_distance(a.transform().position(), disabled), 1.0f) << "walks on to its destination";
+  EXPECT_GT(flat_distance(a.transform().position(), disabled), 1.0f)
+      << "walks on to its destination";
 }
 
 TEST_F(NavigationTest, AgentsGoAroundStillCollidersAndFollowTeleports) {
@@ -150,7 +155,8 @@ TEST(NavigationSceneTest, SceneBuilderBuildsTheMeshBeforeItsObjectsAreEnabled) {
                             auto& rock = e.create_object("rock");
                             rock.transform().set_position({30, 5, 30});
                             rock.add<hs::BoxCollider>(Vec3{6, 20, 6});
-                            auto& deck = e.create_object("deck");  // a low platform, walkable on top
+                            auto& deck =
+                                e.create_object("deck");  // a low platform, walkable on top
                             deck.transform().set_position({70, 9.5f, 70});
                             deck.add<hs::BoxCollider>(Vec3{10, 1, 10});
                             auto& deer = e.create_object("deer");
@@ -162,7 +168,8 @@ TEST(NavigationSceneTest, SceneBuilderBuildsTheMeshBeforeItsObjectsAreEnabled) {
   EXPECT_TRUE(report.ok);
   auto* deer = engine.find("deer")->get_component<hs::NavMeshAgent>();
   EXPECT_TRUE(deer->is_on_nav_mesh());
-  EXPECT_FALSE(navigation::nearest_point(engine, {30, 5, 30}, 1.0f)) << "the rock is not walkable ground";
+  EXPECT_FALSE(navigation::nearest_point(engine, {30, 5, 30}, 1.0f))
+      << "the rock is not walkable ground";
   EXPECT_TRUE(navigation::nearest_point(engine, {20, 5, 20}, 3.0f));
   auto on_deck = navigation::nearest_point(engine, {70, 10, 70}, 0.5f);
   ASSERT_TRUE(on_deck);

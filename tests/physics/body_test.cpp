@@ -101,7 +101,7 @@ TEST_F(PhysicsTest, CharacterBodyWalksOverTerrainAndStaysOnIt) {
 
 TEST_F(PhysicsTest, CharacterBodySlidesAlongWallsAndStepsOntoLowLedges) {
   box("floor", {0, -0.5f, 0}, {40, 1, 40});
-  box("wall", {0, 1.5f, 3}, {10, 3, 1});   // across the way ahead
+  box("wall", {0, 1.5f, 3}, {10, 3, 1});      // across the way ahead
   box("ledge", {-6, 0.1f, 0}, {2, 0.2f, 2});  // 0.2 m high, to the left
   auto& walker = engine->create_object("walker");
   walker.transform().set_position({0, 1.0f, 0});

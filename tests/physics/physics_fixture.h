@@ -20,7 +20,8 @@ class PhysicsTest : public EngineTest {
  protected:
   PhysicsTest() { hs::physics::install(*engine); }
 
-  hs::SceneObject& box(const std::string& name, hs::Vec3 at, hs::Vec3 size = {1, 1, 1}, int layer = 0) {
+  hs::SceneObject& box(const std::string& name, hs::Vec3 at, hs::Vec3 size = {1, 1, 1},
+                       int layer = 0) {
     auto& o = engine->create_object(name);
     o.transform().set_position(at);
     o.set_layer(layer);
@@ -34,7 +35,6 @@ class PhysicsTest : public EngineTest {
     o.add<hs::SphereCollider>(radius);
     return o;
   }
-
 
   hs::SceneObject& terrain(hs::TerrainData data, hs::Vec3 origin = {}) {
     auto& o = engine->create_object("Terrain");

@@ -36,9 +36,15 @@ TEST_F(RaycastTest, AllHitsComeNearestFirstWithinMaskAndDistance) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"default layers skip layer 2", physics::kDefaultLayers, physics::kInfinity, {"near", "layer4", "far"}},
+      {"default layers skip layer 2",
+       physics::kDefaultLayers,
+       physics::kInfinity,
+       {"near", "layer4", "far"}},
       {"aim layers also skip 4", physics::kAimLayers, physics::kInfinity, {"near", "far"}},
-      {"every layer", physics::kAllLayers, physics::kInfinity, {"near", "ignore-raycast", "layer4", "far"}},
+      {"every layer",
+       physics::kAllLayers,
+       physics::kInfinity,
+       {"near", "ignore-raycast", "layer4", "far"}},
       {"only layer 4", physics::layer_bit(4), physics::kInfinity, {"layer4"}},
       {"stops at the distance", physics::kAllLayers, 12.0f, {"near", "ignore-raycast"}},
       {"nothing in reach", physics::kAllLayers, 4.0f, {}},
@@ -71,7 +77,8 @@ TEST_F(RaycastTest, MovedObjectsAreHitWhereTheyNowAre) {
   auto hit = physics::raycast({0, 0, 0}, {0, 0, 1});
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object->name(), "layer4");
-  EXPECT_EQ(names(physics::raycast_all({0, 0, 0}, {0, 0, 1})), (std::vector<std::string>{"layer4", "far", "near"}));
+  EXPECT_EQ(names(physics::raycast_all({0, 0, 0}, {0, 0, 1})),
+            (std::vector<std::string>{"layer4", "far", "near"}));
 
   // A moved parent carries its child's collider along.
   auto& parent = engine->create_object("parent");
