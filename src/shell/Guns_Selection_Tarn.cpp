@@ -35,6 +35,9 @@ bool Guns_Selection_Tarn::IsOwned(int rifle) {
          SavedProgress::GetInt(SavedProgress::GunKey(rifle)) == 1;
 }
 
+// Registered in the first step already, so every other component's start can reach it.
+void Guns_Selection_Tarn::on_create() { instance = hs::Ref<Guns_Selection_Tarn>(this); }
+
 void Guns_Selection_Tarn::on_start() {
   instance = hs::Ref<Guns_Selection_Tarn>(this);
   Show(GunsPrefebs);

@@ -33,6 +33,7 @@ class Guns_Selection_Tarn : public hs::Component {
   static std::string_view PriceLabel(int rifle);   // empty for rifle 0 and unknown rifles
   static bool IsOwned(int rifle);
 
+  void on_create() override;
   void on_start() override;
 
   void Guns_Selected();

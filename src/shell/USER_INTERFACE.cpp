@@ -14,6 +14,9 @@
 using shell::Hide;
 using shell::Show;
 
+// Registered in the first step already, so every other component's start can reach it.
+void USER_INTERFACE::on_create() { instance = hs::Ref<USER_INTERFACE>(this); }
+
 void USER_INTERFACE::on_start() {
   // A mission left while paused must not leave the menu frozen.
   hs::time().time_scale = 1.0f;

@@ -29,6 +29,7 @@ class USER_INTERFACE : public hs::Component {
   // The bar's step per frame: at least 334 frames from empty to full.
   static constexpr float BarStep = 0.003f;
 
+  void on_create() override;
   void on_start() override;
 
   void OnPlayButtonClicked();
