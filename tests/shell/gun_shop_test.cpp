@@ -1,6 +1,12 @@
 // The gun shop: lock states, paging with wrap-around, and purchases against the coins.
 #include "shell/Guns_Selection_Tarn.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include "shell_fixture.h"
 
 namespace {
@@ -113,6 +119,38 @@ TEST_F(GunShopTest, RefusedPurchasesChangeNothing) {
     engine->destroy(&s.object());
     step();
   }
+}
+
+// A purchase the store cannot keep (the disk is full) neither takes the coins nor tells
+// the player the rifle is theirs.
+TEST_F(GunShopTest, PurchaseThatCannotBeSavedIsNotShownAsBought) {
+  SavedProgress::SetInt(SavedProgress::Coins, 10000);
+  Shop::g_no = 1;
+  Shop& s = shop();
+  s.Guns_Selected();
+
+  struct rlimit old_limit {};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  std::uintmax_t largest = 0;
+  for (const auto& f : std::filesystem::directory_iterator(data.path()))
+    largest = std::max(largest, std::filesystem::file_size(f.path()));
+  struct rlimit tight = old_limit;
+  tight.rlim_cur = largest;
+  setrlimit(RLIMIT_FSIZE, &tight);
+  // Use up whatever room the store's files still have, so the purchase is the write that fails.
+  for (int i = 0; i < 200 && SavedProgress::SetInt("Scratch", i); ++i) {
+  }
+  s.buy_Guns();
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Coins), 10000);
+  EXPECT_EQ(SavedProgress::GetInt("Gun1"), 0);
+  EXPECT_FALSE(shown(s.PurchasedText));
+  expect_locked(s, "$10,000");
+  EXPECT_EQ(s.cash->text, "$ 10000");
+  EXPECT_TRUE(log.contains("purchase of rifle 1 could not be saved"));
 }
 
 TEST_F(GunShopTest, PagingWrapsBothWays) {
