@@ -40,9 +40,7 @@ hs::Routine GM_FPS_Decider::measure_fps() {
   for (std::int32_t i = 0; i < count_wait; ++i) {
     const std::uint64_t frames_before = hs::time().frame_count;
     const double real_before = hs::time().real_time;
-    // A named awaitable (g++ 12 mishandles temporaries with destructors in co_await).
-    auto sample = hs::wait_seconds(frequency);
-    co_await sample;
+    co_await hs::wait_seconds(frequency);
     const double seconds = hs::time().real_time - real_before;
     const double frames = static_cast<double>(hs::time().frame_count - frames_before);
     // Rounded to the nearest integer, halves to the even neighbour.

@@ -152,3 +152,24 @@ TEST_F(CheckToolTest, ProgramEncryptsDecryptsAndChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The build encrypts the packaged configuration with its own password; the game opens it
+// and finds the development addresses on this machine.
+TEST(PackagedConfiguration, BuildOutputOpensWithTheBuildPassword) {
+  hs::reset_run_state();
+  const std::string packaged = std::string(HUNTSCOPE_BINARY_DIR) + "/assets/Data.xml";
+  const ConfigFileText file = read_config_file(packaged);
+  ASSERT_TRUE(file.ok) << packaged << ": " << file.error;
+  EXPECT_EQ(file.text.find("<"), std::string::npos);  // no plain XML in the build output
+  ReaderXMLData reader;
+  reader.type_xml = XMLType::local;
+  const ConfigApplyResult applied = reader.apply_envelope(file.text);
+  ASSERT_TRUE(applied.ok) << applied.error;
+  EXPECT_EQ(reader.Account_UR.rfind("http://127.0.0.1:", 0), 0u) << reader.Account_UR;
+  EXPECT_EQ(reader.Game_UR.rfind("http://127.0.0.1:", 0), 0u) << reader.Game_UR;
+  hs::reset_run_state();
+}
+
+}  // namespace
