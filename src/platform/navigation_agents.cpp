@@ -244,6 +244,7 @@ void NavMeshAgent::on_disable() {
 }
 
 bool NavMeshAgent::set_destination(Vec3 target) {
+  if (!physics::is_finite(target)) return false;
   auto* sys = engine().system<NavigationSystem>();
   destination_ = target;
   has_destination_ = true;

@@ -19,6 +19,7 @@
 // side ends the overlap; enabling it again while they still overlap reports it again.
 // Callbacks run after Bullet's step, never inside it, so they may create, destroy, enable
 // and disable freely.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -59,6 +60,11 @@ constexpr std::uint32_t kAimLayers = 0xD3FFFFEBu;
 static_assert(kAimLayers ==
               ~(layer_bit(2) | layer_bit(4) | layer_bit(26) | layer_bit(27) | layer_bit(29)));
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Positions and directions from game code are checked before they reach Bullet, whose
+// trees a single NaN would corrupt for good.
+inline bool is_finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }  // namespace physics
 
 // ---------------------------------------------------------------------------------------

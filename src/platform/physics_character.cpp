@@ -138,6 +138,11 @@ unsigned CharacterBody::move(Vec3 motion) {
     log_warning("CharacterBody on \"" + name() + "\" cannot move while it is disabled");
     return kCollidedNone;
   }
+  if (!physics::is_finite(motion)) {
+    log_warning("CharacterBody on \"" + name() +
+                "\" was asked to move by a value that is not a number");
+    return kCollidedNone;
+  }
   PhysicsWorld& world = physics::install(engine());
   world.sync();
   Vec3 start;

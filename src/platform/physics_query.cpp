@@ -1,5 +1,6 @@
 // Ray casts, gravity and installing the physics world.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics_world.h"
 
@@ -76,9 +77,10 @@ RaycastHit make_hit(const btCollisionObject* object, Vec3 origin, Vec3 dir, floa
 }
 
 // Prepares a cast: false when the ray is empty.
-bool prepare(Vec3& direction, float& max_distance) {
+bool prepare(Vec3 origin, Vec3& direction, float& max_distance) {
   const float len = direction.length();
-  if (len < 1e-8f || !(max_distance > 0)) return false;
+  if (!physics::is_finite(origin) || !std::isfinite(len) || len < 1e-8f || !(max_distance > 0))
+    return false;
   direction = direction / len;
   max_distance = std::min(max_distance, kFarthestRay);
   return true;
@@ -94,7 +96,7 @@ PhysicsWorld& install(Engine& engine) {
 
 std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance,
                                   std::uint32_t mask, Triggers triggers) {
-  if (!prepare(direction, max_distance)) return std::nullopt;
+  if (!prepare(origin, direction, max_distance)) return std::nullopt;
   PhysicsWorld& world = install(Engine::current());
   world.sync();
   const btVector3 from = to_bt(origin), to = to_bt(origin + direction * max_distance);
@@ -108,7 +110,7 @@ std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distanc
 std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 direction, float max_distance,
                                     std::uint32_t mask, Triggers triggers) {
   std::vector<RaycastHit> out;
-  if (!prepare(direction, max_distance)) return out;
+  if (!prepare(origin, direction, max_distance)) return out;
   PhysicsWorld& world = install(Engine::current());
   world.sync();
   AllFiltered cb(mask, triggers);

@@ -67,6 +67,9 @@ btTransform PhysicsWorld::pose_of(const Collider& c) {
   Vec3 p;
   Quat r;
   c.world_pose(p, r);
+  // A broken transform parks the shape far below the level instead of poisoning Bullet.
+  if (!physics::is_finite(p) || !std::isfinite(r.x + r.y + r.z + r.w))
+    return btTransform(btQuaternion::getIdentity(), btVector3(0, -1e6f, 0));
   return btTransform(to_bt(r), to_bt(p));
 }
 
@@ -198,6 +201,12 @@ void PhysicsWorld::sync_collider(Collider& c) {
   }
   const std::uint64_t stamp = c.transform().world_change_stamp();
   if (!st.shape_dirty && stamp == st.synced_stamp) return;
+  if (!physics::is_finite(c.transform().position())) {
+    // Keep it where it last was rather than poison Bullet's trees.
+    log_warning("physics: \"" + c.name() + "\" was moved to a position that is not a number");
+    st.synced_stamp = stamp;
+    return;
+  }
   const Vec3 scale = abs_scale(c.transform().lossy_scale());
   if (st.shape_dirty || !(scale == st.shape_scale)) {
     st.shape_dirty = false;

@@ -161,3 +161,16 @@ TEST_F(PhysicsTest, TerrainColliderMayComeBeforeItsTerrain) {
 }
 
 }  // namespace
+
+TEST_F(RaycastTest, NumbersThatAreNotNumbersAreRefused) {
+  const float nan = std::nanf("");
+  EXPECT_FALSE(physics::raycast({nan, 0, 0}, {0, 0, 1}));
+  EXPECT_FALSE(physics::raycast({0, 0, 0}, {0, nan, 1}));
+  EXPECT_TRUE(physics::raycast_all({0, 0, 0}, {0, 0, 1}, nan).empty());
+  auto* near = engine->find("near");
+  near->transform().set_position({nan, 0, 5});
+  step(2);  // a physics step
+  EXPECT_TRUE(log.contains("\"near\" was moved to a position that is not a number"));
+  near->transform().set_position({0, 0, 7});
+  EXPECT_NEAR(physics::raycast({0, 0, 0}, {0, 0, 1})->distance, 6.5f, 1e-3f) << "recovers";
+}
