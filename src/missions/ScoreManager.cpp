@@ -1,0 +1,59 @@
+#include "missions/ScoreManager.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/engine.h"
+
+int ScoreManager::Points(int score, float distance) {
+  int multiplier = distance > 1500 ? 10 : distance > 1000 ? 5 : distance > 500 ? 2 : 1;
+  // Whole part of a tenth of the distance, as the score has always been counted.
+  double tenth = std::trunc(static_cast<double>(distance) * 0.1);
+  double points = (tenth + 1) * score * multiplier;
+  // A wild distance must not wrap the score round to a negative number.
+  if (points > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (points < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(points);
+}
+
+void ScoreManager::AddScore(int score, float distance) {
+  int points = Points(score, distance);
+  long long total = static_cast<long long>(Score) + points;
+  Score = total > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                  : static_cast<int>(total);
+  last_points_ = points;
+  last_distance_ = distance;
+  if (distance > BestDistance) BestDistance = distance;
+  show_ = true;
+  last_hit_time_ = hs::time().time;
+}
+
+void ScoreManager::on_start() {
+  Score = 0;
+  BestDistance = 0;
+}
+
+void ScoreManager::on_frame() {
+  if (show_ && hs::time().time - last_hit_time_ > kReadoutSeconds) show_ = false;
+}
+
+void ScoreManager::on_overlay(hs::Overlay& overlay) {
+  hs::OverlayStyle big = skin.value_or(hs::Overlay::label_style());
+  big.font_size = 35;
+  big.color = hs::Color::black();
+  big.alignment = hs::TextAnchor::upper_left;
+  hs::OverlayStyle small = big;
+  small.font_size = 20;
+  overlay.label({20, 20, 300, 40}, "SCORE " + std::to_string(Score), big);
+  overlay.label({20, 60, 300, 40},
+                "BEST " + std::to_string(static_cast<long long>(BestDistance)) + " M.", small);
+  if (!show_) return;
+  hs::OverlayStyle centred = big;
+  centred.alignment = hs::TextAnchor::middle_center;
+  float cx = overlay.screen_width() / 2.0f, cy = overlay.screen_height() / 2.0f;
+  overlay.label({cx - 150, cy - 50, 300, 100},
+                std::to_string(static_cast<long long>(last_distance_)) + " M.\n+" +
+                    std::to_string(last_points_),
+                centred);
+}
