@@ -4,15 +4,17 @@
 #include <cstdlib>
 
 #include "core/GlobalScripts.h"
-#include "shell/Guns_Selection_Tarn.h"
-#include "shell/LevelSelection_Tarn.h"
+#include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "platform/ad_sdk.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/run_state.h"
+#include "platform/ui.h"
 #include "scenes/scenes.h"
+#include "shell/Guns_Selection_Tarn.h"
+#include "shell/LevelSelection_Tarn.h"
 
 namespace hs::app {
 
@@ -72,6 +74,26 @@ bool load_first_scene(Engine& engine, const Options& options) {
   apply_cross_scene_options(options);
   engine.load_scene_now(options.scene);
   return true;
+}
+
+namespace {
+// The briefing already confirmed; a reloaded scene brings a new one.
+RunValue<Ref<GamePlay_UI_Handler_Tarn>> g_confirmed{nullptr};
+}  // namespace
+
+void press_briefing_ok() {
+  Ref<GamePlay_UI_Handler_Tarn>& confirmed = g_confirmed.ref();
+  GamePlay_UI_Handler_Tarn* hud = GamePlay_UI_Handler_Tarn::instance.get().get();
+  // Once its first frame has written the briefing.
+  if (!hud || !hud->started() || confirmed.get() == hud) return;
+  SceneObject* panel = hud->ObjectivePanel.get();
+  if (!panel || !panel->active_in_hierarchy()) return;
+  // Pressed as a player would: a tap on the panel's OK button.
+  if (Transform* ok = panel->transform().find("OK"))
+    if (auto* button = ok->object().get_component<Button>()) {
+      ui::click(*button);
+      confirmed = Ref<GamePlay_UI_Handler_Tarn>(hud);
+    }
 }
 
 }  // namespace hs::app

@@ -21,5 +21,7 @@ void install_facilities(Engine& engine, const Options& options);
 void apply_cross_scene_options(const Options& options);
 // Loads the first scene: --scene NAME, or build position 0.
 bool load_first_scene(Engine& engine, const Options& options);
+// --confirm-briefing: taps OK on each new mission briefing once it is shown.
+void press_briefing_ok();
 
 }  // namespace hs::app

@@ -27,6 +27,7 @@ int run_headless(Options options) {
   log_info("scene: " + scene);
   auto started = std::chrono::steady_clock::now();
   for (int i = 0; frames < 0 || i < frames; ++i) {
+    if (options.confirm_briefing) press_briefing_ok();
     engine->frame(options.step);
     if (engine->active_scene_name() != scene) {
       scene = engine->active_scene_name();

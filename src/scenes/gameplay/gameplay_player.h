@@ -1,0 +1,23 @@
+#pragma once
+// The hunter: the rig tagged "Player" with its health, camera, the two characters and the
+// rifle model slots.
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace scenes::gameplay {
+
+struct PlayerObjects {
+  hs::SceneObject* rig = nullptr;
+  hs::SceneObject* players = nullptr;   // character 0
+  hs::SceneObject* players1 = nullptr;  // character 1
+  hs::SceneObject* camera = nullptr;
+  std::vector<hs::SceneObject*> guns;        // first-person rifle models, by rifle number
+  std::vector<hs::SceneObject*> dummy_guns;  // the second set, same numbering
+};
+
+inline constexpr int kRifleCount = 6;
+
+PlayerObjects build_player(hs::Engine& engine);
+
+}  // namespace scenes::gameplay

@@ -1,0 +1,29 @@
+#pragma once
+// The land of the gameplay scene: terrain, the three environment roots, weather, light,
+// the animals' spawn points and the player's spawn points.
+#include "platform/engine.h"
+
+namespace scenes::gameplay {
+
+struct WorldObjects {
+  hs::SceneObject* terrain = nullptr;
+  hs::SceneObject* snow_root = nullptr;
+  hs::SceneObject* forest_root = nullptr;
+  hs::SceneObject* desert_root = nullptr;
+  hs::SceneObject* snowfalling = nullptr;
+  hs::SceneObject* raining = nullptr;
+  hs::SceneObject* targets_root = nullptr;  // animal spawn points
+  hs::SceneObject* player_root = nullptr;   // player spawn points, one per mission
+};
+
+// The terrain is a square of this many metres with its centre at the origin.
+inline constexpr float kTerrainSize = 2000.0f;
+inline constexpr int kAnimalSpawnPoints = 14;
+inline constexpr int kPlayerSpawnPoints = 30;
+
+// Ground height at world x, z (the same surface the terrain collider has).
+float ground_height(float x, float z);
+
+WorldObjects build_world(hs::Engine& engine);
+
+}  // namespace scenes::gameplay
