@@ -6,7 +6,7 @@ namespace {
 
 // The kill target is the number word of the mission title.
 int number_word(const std::string& title) {
-  static const char* words[] = {"ONE", "TWO", "THREE", "FOUR", "FIVE",
+  static const char* words[] = {"ONE", "TWO",   "THREE", "FOUR", "FIVE",
                                 "SIX", "SEVEN", "EIGHT", "NINE", "TEN"};
   for (int i = 0; i < 10; ++i)
     if (title.find(std::string(" ") + words[i] + " ") != std::string::npos) return i + 1;

@@ -1,0 +1,105 @@
+// Spawning the mission's animals on distinct spawn points.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "common/engine_fixture.h"
+#include "core/GlobalScripts.h"
+#include "missions/LevelsContoller_Tarn.h"
+#include "missions/Timer.h"
+#include "missions/gameplay_fixture.h"
+
+namespace {
+
+using Controller = LevelsContoller_Tarn;
+
+TEST(FreeSpawnPoint, DrawnPointElseNextFreeAfterElseBefore) {
+  struct Case {
+    std::vector<int> allocated;
+    int drawn;
+    int expected;
+  } cases[] = {
+      {{0, 0, 0}, 1, 1},        // free: used as drawn
+      {{0, 1, 1, 0, 0}, 1, 3},  // taken: nearest free after it
+      {{0, 0, 1, 1, 1}, 3, 1},  // nothing free after: nearest free before it
+      {{1, 1, 1}, 2, -1},       // every point taken
+      {{}, 0, -1},              // no spawn points at all
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Controller::FreeSpawnPoint(c.allocated, c.drawn), c.expected);
+}
+
+class SpawnTest : public hs::testing::EngineTest {
+ protected:
+  // A level controller for mission 0 with `points` spawn points asking for `count` animals.
+  Controller& build(int points, int count) {
+    auto& timer_obj = engine->create_object("Timer");
+    timer_obj.add<Timer>();
+    auto& root = engine->create_object("Targets_Root");
+    for (int i = 0; i < points; ++i) {
+      auto& p = engine->create_object("P" + std::to_string(i), &root);
+      p.transform().set_position({static_cast<float>(i) * 10, 0, 0});
+    }
+    // Wired while inactive, as a scene wires it before its first start step.
+    auto& holder = engine->create_object("Levels");
+    holder.set_active(false);
+    auto& c = holder.add<Controller>();
+    c.Targets_Root = hs::Ref<hs::SceneObject>(&root);
+    c.TargetCount = {count};
+    c.TimeCount = {90};
+    c.TargetsObject = {hs::Template{"Animal", [](hs::SceneObject& o) { o.set_name("Animal"); }}};
+    holder.set_active(true);
+    step();
+    return c;
+  }
+  std::multiset<float> animal_xs() {
+    std::multiset<float> xs;
+    for (auto& o : engine->objects())
+      if (o->name() == "Animal" && !o->destroy_pending()) xs.insert(o->transform().position().x);
+    return xs;
+  }
+};
+
+TEST_F(SpawnTest, TenAnimalsOnTenPointsTakeEveryPointOnce) {
+  Controller& c = build(10, 10);
+  std::multiset<float> xs = animal_xs();
+  ASSERT_EQ(xs.size(), 10u);
+  EXPECT_EQ(std::set<float>(xs.begin(), xs.end()).size(), 10u);
+  EXPECT_EQ(c.isallocated, std::vector<int>(10, 1));
+  EXPECT_FLOAT_EQ(Timer::TimeManager_Tarn.get()->time, 90.0f);
+}
+
+TEST_F(SpawnTest, NoAnimalsStillBuildsTheSpawnLists) {
+  Controller& c = build(4, 0);
+  EXPECT_TRUE(animal_xs().empty());
+  EXPECT_EQ(c.RandomPostions.size(), 4u);
+  EXPECT_EQ(c.isallocated, std::vector<int>(4, 0));
+  EXPECT_EQ(log.count_containing("not spawned"), 0);
+}
+
+TEST_F(SpawnTest, MoreAnimalsThanPointsStopsWhenEveryPointIsTaken) {
+  build(3, 5);
+  EXPECT_EQ(animal_xs().size(), 3u);
+  EXPECT_EQ(log.count_containing("every spawn point is taken, 2 of 5 animals not spawned"), 1);
+}
+
+class SpawnSceneTest : public hs_test::GameplayTest {};
+
+TEST_F(SpawnSceneTest, EachLoadStartsWithEveryPointFreeAndUsesTheSamePoints) {
+  load(13);  // the largest mission
+  int targets = levels().TargetCount[13];
+  auto first_points = levels().RandomPostions.size();
+  int used = 0;
+  for (int a : levels().isallocated) used += a;
+  EXPECT_EQ(used, targets);
+  EXPECT_GE(static_cast<int>(first_points), targets);
+  EXPECT_EQ(engine->find_all_with_tag("Predator").size(), static_cast<size_t>(targets));
+
+  load(13);
+  used = 0;
+  for (int a : levels().isallocated) used += a;
+  EXPECT_EQ(used, targets);
+  EXPECT_EQ(levels().RandomPostions.size(), first_points);
+}
+
+}  // namespace
