@@ -644,7 +644,10 @@ void Engine::advance_async_loads() {
     if (load->progress < 0.9f) {
       // The scene data is built at activation; the wait before it stands for streaming.
       load->progress = std::min(0.9f, load->progress + 0.3f);
-    } else if (load->allow_activation) {
+    }
+    // Checked in the same step that reaches 0.9: the clean-up below drops every load that
+    // is ready and allowed, so one allowed from the start must be queued here too.
+    if (load->progress >= 0.9f && load->allow_activation) {
       pending_loads_.push_back({load->scene_name, load->additive ? PendingLoad::additive : PendingLoad::replace, load});
     }
   }

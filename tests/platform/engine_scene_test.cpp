@@ -31,6 +31,14 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
   EXPECT_NE(engine->find("menu-root"), nullptr);
 }
 
+TEST_F(SceneTest, BackgroundLoadAllowedFromTheStartActivatesOnceReady) {
+  engine->load_scene_now("startup");
+  auto load = engine->load_scene_async("menu");
+  step(10);
+  EXPECT_TRUE(load->done);
+  EXPECT_EQ(engine->active_scene_name(), "menu");
+}
+
 TEST_F(SceneTest, ObjectsKeptAcrossLoadsSurviveALoadByName) {
   engine->load_scene_now("startup");
   hs::Ref<hs::SceneObject> kept(engine->create_object("ad-caller"));
