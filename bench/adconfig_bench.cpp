@@ -68,4 +68,22 @@ void BM_ParseAndApplyOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndApplyOnly)->Unit(benchmark::kMicrosecond);
 
+// The worst a frame can meet: the largest file still accepted (just under 1 MiB of Base64),
+// with a wrong password, so decryption runs to the end and is then refused.
+void BM_LargestAcceptedFileRefused(benchmark::State& state) {
+  hs::log_set_echo(false);
+  static const std::string envelope = [] {
+    std::string xml = "<C>";
+    while (xml.size() < 760 * 1024) xml += "<ADDIDs AO_N=\"filler filler filler filler\"/>";
+    xml += "</C>";
+    return StringCipher::Encrypt(xml, kPassword).text;
+  }();
+  for (auto _ : state) {
+    const hs::CipherResult opened = StringCipher::Decrypt(envelope, "wrong-password!");
+    benchmark::DoNotOptimize(opened.ok);
+  }
+  state.counters["envelope_bytes"] = static_cast<double>(envelope.size());
+}
+BENCHMARK(BM_LargestAcceptedFileRefused)->Unit(benchmark::kMillisecond);
+
 }  // namespace
