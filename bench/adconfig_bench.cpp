@@ -32,7 +32,8 @@ struct Chain {
   std::string files[3];
   Chain() {
     const char* names[] = {"local.xml", "account.xml", "global.xml"};
-    for (int i = 0; i < 3; ++i) files[i] = StringCipher::Encrypt(four_kib(names[i]), kPassword).text;
+    for (int i = 0; i < 3; ++i)
+      files[i] = StringCipher::Encrypt(four_kib(names[i]), kPassword).text;
   }
 };
 

@@ -19,18 +19,26 @@ const std::vector<AdIDs::NamedSlot>& AdIDs::id_slots() {
 }
 
 const std::vector<AdIDs::NamedText>& AdIDs::texts() {
-  static const std::vector<NamedText> texts = {
-      HS_NAMED(Account_Name), HS_NAMED(icon_linkKey), HS_NAMED(fullinters_linkKey)};
+  static const std::vector<NamedText> texts = {HS_NAMED(Account_Name), HS_NAMED(icon_linkKey),
+                                               HS_NAMED(fullinters_linkKey)};
   return texts;
 }
 
 const std::vector<AdIDs::NamedFlag>& AdIDs::flags() {
-  static const std::vector<NamedFlag> flags = {
-      HS_NAMED(checkAdIcon),          HS_NAMED(checkFull_Exit),       HS_NAMED(checkFull_Pause),
-      HS_NAMED(checkFull_LevelMain),  HS_NAMED(checkFull_SuccessFail), HS_NAMED(icon_firstload),
-      HS_NAMED(fullinters_firstload), HS_NAMED(icon_iterate),         HS_NAMED(fullinters_iterate),
-      HS_NAMED(is_ParsingDone),       HS_NAMED(Ads_Off),              HS_NAMED(Check_AB),
-      HS_NAMED(Check_FB),             HS_NAMED(Check_Firebase)};
+  static const std::vector<NamedFlag> flags = {HS_NAMED(checkAdIcon),
+                                               HS_NAMED(checkFull_Exit),
+                                               HS_NAMED(checkFull_Pause),
+                                               HS_NAMED(checkFull_LevelMain),
+                                               HS_NAMED(checkFull_SuccessFail),
+                                               HS_NAMED(icon_firstload),
+                                               HS_NAMED(fullinters_firstload),
+                                               HS_NAMED(icon_iterate),
+                                               HS_NAMED(fullinters_iterate),
+                                               HS_NAMED(is_ParsingDone),
+                                               HS_NAMED(Ads_Off),
+                                               HS_NAMED(Check_AB),
+                                               HS_NAMED(Check_FB),
+                                               HS_NAMED(Check_Firebase)};
   return flags;
 }
 

@@ -42,8 +42,7 @@ class SecondNetworkAds : public hs::Component {
 // The second network's bottom banner.
 class SecondNetworkBanner : public hs::Component {
  public:
-  static inline hs::RunValue<hs::Ref<SecondNetworkBanner>> instance{
-      hs::Ref<SecondNetworkBanner>()};
+  static inline hs::RunValue<hs::Ref<SecondNetworkBanner>> instance{hs::Ref<SecondNetworkBanner>()};
 
   virtual void ondestroy_Banner() = 0;
 };

@@ -20,12 +20,18 @@ Adapter& adapter(const char* what) {
   return *a;
 }
 
-FirstNetworkAds& first_network() { return adapter<FirstNetworkAds>("first-network"); }
-SecondNetworkAds& second_network() { return adapter<SecondNetworkAds>("second-network"); }
+FirstNetworkAds& first_network() {
+  return adapter<FirstNetworkAds>("first-network");
+}
+SecondNetworkAds& second_network() {
+  return adapter<SecondNetworkAds>("second-network");
+}
 SecondNetworkBanner& second_network_banner() {
   return adapter<SecondNetworkBanner>("second-network banner");
 }
-ThirdNetworkAds& third_network() { return adapter<ThirdNetworkAds>("third-network"); }
+ThirdNetworkAds& third_network() {
+  return adapter<ThirdNetworkAds>("third-network");
+}
 
 template <class Step>
 void guarded(Step&& step) {
@@ -36,7 +42,9 @@ void guarded(Step&& step) {
   }
 }
 
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_blank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 }  // namespace
 

@@ -159,8 +159,7 @@ ConfigApplyResult ReaderXMLData::Parsing_Xml(std::string_view xml_text) {
 }
 
 void ReaderXMLData::getAdValues(const pugi::xml_node& record) {
-  if (type_xml == XMLType::local || type_xml == XMLType::Global)
-    apply_local_global_group(record);
+  if (type_xml == XMLType::local || type_xml == XMLType::Global) apply_local_global_group(record);
   if (type_xml == XMLType::local || type_xml == XMLType::Acount)
     apply_order_lists(record, /*defaults_of_global=*/false);
   apply_every_stage_group(record);

@@ -44,8 +44,8 @@ class ReaderXMLData {
       Fullscreen_AdF;
   std::string ICON_AdA, ICON_AdB, ICON_AdC, ICON_AdD, ICON_AdE, ICON_AdF, ICON_AdG, ICON_AdH,
       ICON_AdI, ICON_AdJ;
-  std::string Game_UR;     // where the global file is fetched
-  std::string Account_UR;  // where the account file is fetched
+  std::string Game_UR;      // where the global file is fetched
+  std::string Account_UR;   // where the account file is fetched
   bool checkAdmob = false;  // a global file may replace the order lists
 
   ReaderXMLData();

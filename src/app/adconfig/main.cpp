@@ -81,8 +81,7 @@ std::optional<std::string> password_from(const Options& o) {
   }
   const char* value = std::getenv(o.password_env->c_str());
   if (!value || !*value) {
-    std::cerr << "huntscope-adconfig: environment variable " << *o.password_env
-              << " is not set\n";
+    std::cerr << "huntscope-adconfig: environment variable " << *o.password_env << " is not set\n";
     return std::nullopt;
   }
   return std::string(value);
@@ -105,8 +104,7 @@ int encrypt(const Options& o, const std::string& password) {
     std::cout << envelope.text << "\n";
     return 0;
   }
-  if (const hs::WriteResult written = hs::write_atomic(*o.output, envelope.text + "\n");
-      !written) {
+  if (const hs::WriteResult written = hs::write_atomic(*o.output, envelope.text + "\n"); !written) {
     std::cerr << "huntscope-adconfig: cannot write " << *o.output << ": " << written.error << "\n";
     return 1;
   }
@@ -122,8 +120,7 @@ int decrypt(const Options& o, const std::string& password) {
   }
   const hs::CipherResult plain = StringCipher::Decrypt(file.text, password);
   if (!plain) {
-    std::cerr << "huntscope-adconfig: cannot decrypt " << o.files[0] << ": " << plain.error
-              << "\n";
+    std::cerr << "huntscope-adconfig: cannot decrypt " << o.files[0] << ": " << plain.error << "\n";
     return 1;
   }
   std::cout << plain.text;

@@ -5,6 +5,7 @@
 // menu scene, the ad caller and house-ad loader templates and a frame step that lets web
 // requests finish without advancing game time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,8 +15,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 #include "ads/config/AdDefaults.h"
 #include "ads/config/AdIDs.h"

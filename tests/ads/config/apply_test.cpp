@@ -51,8 +51,9 @@ TEST_F(ApplyTest, PlacementSwitchesFollowTheFlagRule) {
 }
 
 TEST_F(ApplyTest, GlobalFileThatOmitsAnIdentifierRestoresTheDefault) {
-  apply(XMLType::local, records(R"(AdmbInter_ID="local-inter" Unity_ID="1234567" )"
-                                R"(FbInter_ID="fb-local" AO_N="Studio" AO_UR="http://a" GO_UR="http://g")"));
+  apply(XMLType::local,
+        records(R"(AdmbInter_ID="local-inter" Unity_ID="1234567" )"
+                R"(FbInter_ID="fb-local" AO_N="Studio" AO_UR="http://a" GO_UR="http://g")"));
   EXPECT_EQ(AdIDs::text(AdIDs::AdmobInter), "local-inter");
   EXPECT_EQ(AdIDs::text(AdIDs::AdmobInter2), AdDefaults::AdmobInter2);
   EXPECT_EQ(AdIDs::text(AdIDs::FB_InterId), "fb-local");
@@ -76,11 +77,11 @@ TEST_F(ApplyTest, GlobalFileThatOmitsAnIdentifierRestoresTheDefault) {
 
 TEST_F(ApplyTest, BuiltInDefaultsHaveTheNetworksForms) {
   const std::string_view first[] = {
-      AdDefaults::Admobbanner, AdDefaults::Admobbanner2,      AdDefaults::Admobbanner3,
-      AdDefaults::AdmobRec,    AdDefaults::AdmobRec2,         AdDefaults::AdmobRec3,
-      AdDefaults::AdmobInter,  AdDefaults::AdmobInter2,       AdDefaults::AdmobInter3,
-      AdDefaults::AdmobInterReward, AdDefaults::AdmobInterReward2,
-      AdDefaults::AdmobInterReward3, AdDefaults::AdmobVideo};
+      AdDefaults::Admobbanner,      AdDefaults::Admobbanner2,      AdDefaults::Admobbanner3,
+      AdDefaults::AdmobRec,         AdDefaults::AdmobRec2,         AdDefaults::AdmobRec3,
+      AdDefaults::AdmobInter,       AdDefaults::AdmobInter2,       AdDefaults::AdmobInter3,
+      AdDefaults::AdmobInterReward, AdDefaults::AdmobInterReward2, AdDefaults::AdmobInterReward3,
+      AdDefaults::AdmobVideo};
   const std::string_view publisher = first[0].substr(11, 16);
   for (std::string_view id : first) {
     EXPECT_EQ(id.size(), 38u) << id;
@@ -124,9 +125,8 @@ TEST_F(ApplyTest, GlobalFileReplacesListsOnlyWithCheckAdmb) {
 }
 
 TEST_F(ApplyTest, RecordsApplyInDocumentOrderAndOnlyUnderTheRoot) {
-  apply(XMLType::local,
-        R"(<Config><ADDIDs AO_N="first" AdmbVideo_ID="v1"/><Other AO_N="ignored"/>)"
-        R"(<ADDIDs AO_N="second"><ADDIDs AO_N="nested"/></ADDIDs></Config>)");
+  apply(XMLType::local, R"(<Config><ADDIDs AO_N="first" AdmbVideo_ID="v1"/><Other AO_N="ignored"/>)"
+                        R"(<ADDIDs AO_N="second"><ADDIDs AO_N="nested"/></ADDIDs></Config>)");
   EXPECT_EQ(AdIDs::Account_Name.get(), "second");
   EXPECT_EQ(AdIDs::text(AdIDs::AdmobVideo), AdDefaults::AdmobVideo);  // second record wins
 
@@ -192,8 +192,7 @@ TEST_F(ApplyTest, InstalledAppsAreNeverPromotedOnAndroid) {
   hs::android::set_installed_packages({"com.a.two"});
   apply(XMLType::Acount, records(std::string(kLinks) + R"( CheckAdIcon="true")"));
   EXPECT_EQ(AdIDs::Iconlist.get(), std::vector<std::string>{"https://h/i/com.a.one.png"});
-  EXPECT_EQ(AdIDs::FullInst_list.get(),
-            std::vector<std::string>{"https://h/f/com.a.three.png"});
+  EXPECT_EQ(AdIDs::FullInst_list.get(), std::vector<std::string>{"https://h/f/com.a.three.png"});
   EXPECT_TRUE(ReaderXMLController::isapppresent("com.a.two"));
   EXPECT_FALSE(ReaderXMLController::isapppresent("com.a.one"));
   hs::set_platform_kind(hs::PlatformKind::desktop);

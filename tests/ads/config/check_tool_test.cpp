@@ -1,7 +1,6 @@
 // huntscope-adconfig: the check report of a whole chain, and the program's encrypt,
 // decrypt and error paths.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -22,7 +21,8 @@ class CheckToolTest : public ::testing::Test {
     hs::reset_run_state();
     dir = adtest::per_test_dir("hs-check-");
     for (const char* name : {"local", "account", "global"})
-      write(std::string(name) + ".env", adtest::encrypt(adtest::fixture_xml(std::string(name) + ".xml"), kPassword));
+      write(std::string(name) + ".env",
+            adtest::encrypt(adtest::fixture_xml(std::string(name) + ".xml"), kPassword));
   }
   ~CheckToolTest() override {
     hs::reset_run_state();
@@ -94,7 +94,8 @@ TEST_F(CheckToolTest, ReportsWhatTheWholeChainApplies) {
 
 TEST_F(CheckToolTest, SlotsNeverGivenAreNull) {
   write("empty.env", adtest::encrypt("<Config/>", kPassword));
-  const AdConfigCheckReport report = run_ad_config_check({kPassword, path("empty.env"), {}, {}, {}});
+  const AdConfigCheckReport report =
+      run_ad_config_check({kPassword, path("empty.env"), {}, {}, {}});
   ASSERT_TRUE(report.ok);
   EXPECT_TRUE(has(report.json, R"("AdmobInter": null)"));
   EXPECT_TRUE(has(report.json, R"("FB_InterId": null)"));
@@ -132,16 +133,16 @@ TEST_F(CheckToolTest, FileThatDoesNotOpenStopsTheChainThere) {
 
 TEST_F(CheckToolTest, ProgramEncryptsDecryptsAndChecks) {
   write("plain.xml", adtest::fixture_xml("local.xml"));
-  const Run encrypted =
-      run_tool("encrypt --password-env PW_FOR_TEST --output " + path("made.env") + " " + path("plain.xml"));
+  const Run encrypted = run_tool("encrypt --password-env PW_FOR_TEST --output " + path("made.env") +
+                                 " " + path("plain.xml"));
   ASSERT_EQ(encrypted.status, 0);
   const Run decrypted = run_tool("decrypt --password-env PW_FOR_TEST " + path("made.env"));
   EXPECT_EQ(decrypted.status, 0);
   EXPECT_EQ(decrypted.out, adtest::fixture_xml("local.xml"));
 
-  const Run checked = run_tool("check --password-env PW_FOR_TEST --local " + path("made.env") +
-                               " --account " + path("account.env") + " --global " +
-                               path("plain.xml"));
+  const Run checked =
+      run_tool("check --password-env PW_FOR_TEST --local " + path("made.env") + " --account " +
+               path("account.env") + " --global " + path("plain.xml"));
   EXPECT_EQ(checked.status, 1);
   EXPECT_TRUE(has(checked.out, R"("stages": ["local", "Acount"])"));
   EXPECT_TRUE(has(checked.out, R"("stage": "Global")"));

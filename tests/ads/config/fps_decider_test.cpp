@@ -65,7 +65,7 @@ TEST_F(FpsDeciderTest, FirstRunStoresTheAverageReportsItsBandAndAppliesItsRule) 
   EXPECT_EQ(log.count("average_val25"), 1);
   EXPECT_EQ(SavedProgress::GetInt(SavedProgress::GM_FPS_D), 25);
   EXPECT_EQ(analytics_events(), std::vector<std::string>{"APPQUIT_SM"});
-  EXPECT_TRUE(AdIDs::Ads_Off);  // rule entry 1 is "all"
+  EXPECT_TRUE(AdIDs::Ads_Off);                // rule entry 1 is "all"
   EXPECT_EQ(log.count_containing("ex-"), 2);  // thresholds 3 and 4 are not in the list
 }
 

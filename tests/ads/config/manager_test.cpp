@@ -69,15 +69,21 @@ TEST_F(ManagerTest, InterstitialWalksByList) {
   } cases[] = {
       // " fb" and "FB" match nothing, nor does the empty last token.
       {"unknown tokens, house ads not ready", "unity,adcolony, fb,FB,", false, {}},
-      {"unknown tokens fall back to the house ad", "unity,adcolony", true,
+      {"unknown tokens fall back to the house ad",
+       "unity,adcolony",
+       true,
        {"admob.hide_smartbanner", "house.scene"}},
       {"house ad first", "myinster,fb,admob", true, {"admob.hide_smartbanner", "house.scene"}},
       {"house ad not ready is skipped", "myinster,unityad", false, {}},
       {"networks without adapter never serve", "applovin,irns", false, {}},
-      {"rewarded interstitial in an interstitial list", "adbrwinster", false,
+      {"rewarded interstitial in an interstitial list",
+       "adbrwinster",
+       false,
        {"admob.request_reward_interstitial"}},
       {"a configured null ends the walk", "null,fb", false, {}},
-      {"an empty list goes straight to the fallback", "", true,
+      {"an empty list goes straight to the fallback",
+       "",
+       true,
        {"admob.hide_smartbanner", "house.scene"}},
   };
   for (const auto& c : cases) {
@@ -152,11 +158,21 @@ TEST_F(ManagerTest, PerformanceRules) {
     bool ads_off, check_ab, check_fb;
     Events calls;
   } cases[] = {
-      {"all", false, false, true, false, false,
+      {"all",
+       false,
+       false,
+       true,
+       false,
+       false,
        {"admob.hide_admob_smartbanner", "fb.destroy_banner"}},
       {"ap", true, false, false, false, true, {"admob.hide_admob_smartbanner"}},
       {"ab", true, false, false, false, true, {"admob.hide_admob_smartbanner"}},
-      {"fp", true, true, false, false, false,
+      {"fp",
+       true,
+       true,
+       false,
+       false,
+       false,
        {"admob.hide_admob_smartbanner", "fb.destroy_banner"}},
       {"fb", false, true, false, true, false, {"fb.destroy_banner"}},
       {"ir", false, false, false, true, true, {}},

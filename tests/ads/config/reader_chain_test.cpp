@@ -17,9 +17,9 @@ class ReaderChainTest : public adtest::ReaderTest {
     server.put("/global.xml", encrypt("<C><ADDIDs " + global_attributes + "/></C>"));
   }
   std::vector<std::string> chain_lines() const {
-    static const std::set<std::string> kChain = {"localcomplete", "Accountcomplete",
+    static const std::set<std::string> kChain = {"localcomplete",  "Accountcomplete",
                                                  "globalcomplete", "adiconloader",
-                                                 "filenotfound", "xml path is null"};
+                                                 "filenotfound",   "xml path is null"};
     std::vector<std::string> out;
     for (const std::string& t : log.texts())
       if (kChain.count(t)) out.push_back(t);
@@ -101,8 +101,7 @@ TEST_F(ReaderChainTest, OfflineAfterTheAccountFileEndsWithoutAdCaller) {
   EXPECT_EQ(icon_loaders, 0);
   EXPECT_FALSE(AdIDs::is_ParsingDone);
   EXPECT_FALSE(reader_object_alive());
-  EXPECT_EQ(ReaderXMLController::adorderhandler.get().tokens(3),
-            std::vector<std::string>{"admob"});
+  EXPECT_EQ(ReaderXMLController::adorderhandler.get().tokens(3), std::vector<std::string>{"admob"});
   EXPECT_NE(AdIDs::text(AdIDs::Admobbanner), "never");
 }
 

@@ -11,7 +11,7 @@ TEST(AdConfigValues, FlagIsTrueWhenItHoldsAT) {
   const struct {
     const char* value;
     bool expected;
-  } cases[] = {{"true", true}, {"True", true}, {"t", true},   {"T", true},     {"not", true},
+  } cases[] = {{"true", true}, {"True", true},   {"t", true}, {"T", true},    {"not", true},
                {"no", false},  {"false", false}, {"", false}, {"yes", false}, {"1", false}};
   for (const auto& c : cases) EXPECT_EQ(adconfig::is_flag_true(c.value), c.expected) << c.value;
 }
@@ -65,7 +65,7 @@ TEST(AdOrderLists, ReplacingOneListKeepsTheOthersInPlace) {
   std::vector<std::tuple<int, std::string, int>> entries;
   for (const AdOrderData& e : list) entries.emplace_back(e.AdOrder, e.AdOrderName, e.AdNumber);
   const std::vector<std::tuple<int, std::string, int>> expected = {
-      {0, "admob", 0}, {0, "fb", 1}, {5, "12", 0}, {5, "22", 1},
+      {0, "admob", 0}, {0, "fb", 1},    {5, "12", 0}, {5, "22", 1},
       {3, "fb", 0},    {3, "admob", 1}, {3, "", 2}};
   EXPECT_EQ(entries, expected);
 }
