@@ -2,7 +2,6 @@
 // buttons and cards, six rifle models) when returning from a hunt, and a frame of the
 // mission list and of the gun shop with its turning rifle.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -25,7 +24,8 @@ namespace {
 struct ScratchDataDir {
   std::filesystem::path dir;
   ScratchDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "huntscope-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "huntscope-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data())) dir = pattern;
     hs::set_data_dir(dir);
   }

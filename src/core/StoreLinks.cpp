@@ -12,7 +12,9 @@
 #define HUNTSCOPE_DEVELOPER_URL "market://search?q=pub:Huntscope Games"
 #endif
 
-std::string StoreLinks::PrivacyPolicy() { return HUNTSCOPE_PRIVACY_URL; }
+std::string StoreLinks::PrivacyPolicy() {
+  return HUNTSCOPE_PRIVACY_URL;
+}
 
 std::string StoreLinks::RateTarget() {
   std::string configured = HUNTSCOPE_RATE_URL;
@@ -20,4 +22,6 @@ std::string StoreLinks::RateTarget() {
   return "market://details?id=" + hs::package_identifier();
 }
 
-std::string StoreLinks::DeveloperListing() { return HUNTSCOPE_DEVELOPER_URL; }
+std::string StoreLinks::DeveloperListing() {
+  return HUNTSCOPE_DEVELOPER_URL;
+}

@@ -52,10 +52,13 @@ hs::SceneObject& rifle_model(hs::Engine& engine, hs::SceneObject& stand, int num
   const RifleLook& look = kRifleLooks[static_cast<std::size_t>(number)];
   hs::SceneObject& rifle = engine.create_object("Gun" + std::to_string(number), &stand);
   const Color metal = Color::from_bytes(35, 35, 38);
-  part(engine, rifle, "Stock", hs::PrimitiveMesh::box, {-0.45f, -0.03f, 0}, {0.30f, 0.10f, 0.05f}, look.body);
+  part(engine, rifle, "Stock", hs::PrimitiveMesh::box, {-0.45f, -0.03f, 0}, {0.30f, 0.10f, 0.05f},
+       look.body);
   part(engine, rifle, "Body", hs::PrimitiveMesh::box, {-0.10f, 0, 0}, {0.40f, 0.08f, 0.06f}, metal);
-  part(engine, rifle, "Mag", hs::PrimitiveMesh::box, {-0.05f, -0.09f, 0}, {0.08f, 0.12f, 0.04f}, metal);
-  part(engine, rifle, "Scope", hs::PrimitiveMesh::cylinder, {-0.08f, 0.09f, 0}, {0.05f, 0.30f, 0.05f}, metal);
+  part(engine, rifle, "Mag", hs::PrimitiveMesh::box, {-0.05f, -0.09f, 0}, {0.08f, 0.12f, 0.04f},
+       metal);
+  part(engine, rifle, "Scope", hs::PrimitiveMesh::cylinder, {-0.08f, 0.09f, 0},
+       {0.05f, 0.30f, 0.05f}, metal);
   part(engine, rifle, "Barrel", hs::PrimitiveMesh::cylinder, {0.10f + look.barrel / 2, 0.01f, 0},
        {0.025f, look.barrel, 0.025f}, metal);
   rifle.transform().find("Scope")->set_local_euler_angles({0, 0, 90});
@@ -65,12 +68,14 @@ hs::SceneObject& rifle_model(hs::Engine& engine, hs::SceneObject& stand, int num
 
 hs::SceneObject& spec_card(hs::Engine& engine, hs::SceneObject& panel, int number) {
   const RifleLook& look = kRifleLooks[static_cast<std::size_t>(number)];
-  hs::SceneObject& card = kit::box(engine, "Specification" + std::to_string(number), panel,
-                                   {-470, 40}, {300, 300});
+  hs::SceneObject& card =
+      kit::box(engine, "Specification" + std::to_string(number), panel, {-470, 40}, {300, 300});
   card.add<hs::Image>().color = Color::from_bytes(10, 16, 12, 200);
   kit::label(engine, "Name", card, look.name, {0, 110}, {280, 50}, 30);
-  const std::array<std::pair<const char*, const char*>, 4> rows = {
-      {{"DAMAGE", look.damage}, {"RANGE", look.range}, {"ZOOM", look.zoom}, {"STABILITY", look.stability}}};
+  const std::array<std::pair<const char*, const char*>, 4> rows = {{{"DAMAGE", look.damage},
+                                                                    {"RANGE", look.range},
+                                                                    {"ZOOM", look.zoom},
+                                                                    {"STABILITY", look.stability}}};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const float y = 40.0f - 55.0f * static_cast<float>(i);
     kit::label(engine, std::string(rows[i].first), card, rows[i].first, {-60, y}, {150, 40}, 22,
@@ -82,7 +87,8 @@ hs::SceneObject& spec_card(hs::Engine& engine, hs::SceneObject& panel, int numbe
   return card;
 }
 
-hs::SceneObject& point(hs::Engine& engine, hs::SceneObject& parent, const std::string& name, Vec3 at) {
+hs::SceneObject& point(hs::Engine& engine, hs::SceneObject& parent, const std::string& name,
+                       Vec3 at) {
   hs::SceneObject& p = engine.create_object(name, &parent);
   p.transform().set_position(at);
   return p;
@@ -133,16 +139,18 @@ void build_messages(hs::Engine& engine, hs::SceneObject& panel, Shop& shop) {
   shop.cash = kit::label(engine, "Cash", panel, "$ 0", {480, 300}, {260, 50}, 32,
                          hs::TextAnchor::middle_right);
   shop.CashRequired = kit::label(engine, "CashRequired", panel, "", {0, -170}, {300, 50}, 34);
-  hs::Image& lock = kit::image(engine, "LockImage", panel, {0, 120}, {64, 64},
-                               Color::from_bytes(220, 200, 120));
+  hs::Image& lock =
+      kit::image(engine, "LockImage", panel, {0, 120}, {64, 64}, Color::from_bytes(220, 200, 120));
   lock.raycast_target = false;
   lock.object().set_active(false);
   shop.LockImage = lock.object();
-  hs::Text& bought = kit::label(engine, "PurchasedText", panel, "PURCHASED!", {0, 200}, {600, 60}, 40);
+  hs::Text& bought =
+      kit::label(engine, "PurchasedText", panel, "PURCHASED!", {0, 200}, {600, 60}, 40);
   bought.color = Color::from_bytes(120, 230, 120);
   bought.object().set_active(false);
   shop.PurchasedText = bought.object();
-  hs::Text& low = kit::label(engine, "LowCashText", panel, "NOT ENOUGH COINS", {0, 200}, {600, 60}, 40);
+  hs::Text& low =
+      kit::label(engine, "LowCashText", panel, "NOT ENOUGH COINS", {0, 200}, {600, 60}, 40);
   low.color = Color::from_bytes(240, 90, 80);
   low.object().set_active(false);
   shop.LowCashText = low.object();
@@ -181,9 +189,9 @@ void build_controls(hs::Engine& engine, hs::SceneObject& panel, Shop& shop,
                                 {"ViewAllBtn", "VIEW ALL", &CameraLookSc::Back}};
     for (int i = 0; i < 6; ++i) {
       auto fn = parts[i].fn;
-      kit::on_click<CameraLookSc>(
-          kit::button(engine, parts[i].name, panel, parts[i].caption, {520, 180.0f - 62.0f * i}, {180, 52}),
-          *look, [fn](CameraLookSc& c) { (c.*fn)(); });
+      kit::on_click<CameraLookSc>(kit::button(engine, parts[i].name, panel, parts[i].caption,
+                                              {520, 180.0f - 62.0f * i}, {180, 52}),
+                                  *look, [fn](CameraLookSc& c) { (c.*fn)(); });
     }
   }
 

@@ -38,7 +38,8 @@ void build_loading_scene(hs::Engine& engine, hs::Scene&) {
   hs::SceneObject& canvas = kit::canvas(engine, "Canvas");
   hs::SceneObject& panel = kit::panel(engine, "LoadingPanel", canvas, false, Color::black());
   kit::image(engine, "BarFrame", panel, {0, -40}, {808, 40}, Color::from_bytes(60, 60, 60));
-  hs::Image& bar = kit::image(engine, "Bar", panel, {0, -40}, {800, 32}, Color::from_bytes(200, 160, 40));
+  hs::Image& bar =
+      kit::image(engine, "Bar", panel, {0, -40}, {800, 32}, Color::from_bytes(200, 160, 40));
   bar.type = hs::ImageType::filled;
   bar.set_fill_amount(0.0f);
   hs::SceneObject& hint = kit::box(engine, "Hint", panel, {0, 60}, {1000, 60});

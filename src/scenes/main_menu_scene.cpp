@@ -66,7 +66,8 @@ void build_privacy_panel(hs::Engine& engine, hs::SceneObject& main_panel, USER_I
 
 void build_exit_panel(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFACE& menu) {
   hs::SceneObject& p = kit::panel(engine, "ExitPanel", canvas, false, kPanelBackdrop);
-  kit::label(engine, "Question", p, "Do you really want to leave the hunt?", {0, 80}, {900, 80}, 36);
+  kit::label(engine, "Question", p, "Do you really want to leave the hunt?", {0, 80}, {900, 80},
+             36);
   hs::Button& yes = kit::button(engine, "YesBtn", p, "YES", {-150, -40});
   bind(yes, menu, &USER_INTERFACE::OnClickYes);
   // Yes also closes the game: the confirmation asked exactly that.
@@ -80,8 +81,10 @@ void build_character_view(hs::Engine& engine, hs::SceneObject& canvas, USER_INTE
   hs::SceneObject& p = kit::panel(engine, "CharacterView", canvas, false, kPanelBackdrop);
   kit::label(engine, "Name", p, "HUNTER", {0, 200}, {600, 80}, 48).color = kTitleColour;
   kit::image(engine, "Portrait", p, {0, 20}, {220, 280}, Color::from_bytes(90, 110, 80));
-  bind(kit::button(engine, "LeftBtn", p, "<", {-260, 20}, {80, 80}), menu, &USER_INTERFACE::ClickLeft);
-  bind(kit::button(engine, "RightBtn", p, ">", {260, 20}, {80, 80}), menu, &USER_INTERFACE::ClickRight);
+  bind(kit::button(engine, "LeftBtn", p, "<", {-260, 20}, {80, 80}), menu,
+       &USER_INTERFACE::ClickLeft);
+  bind(kit::button(engine, "RightBtn", p, ">", {260, 20}, {80, 80}), menu,
+       &USER_INTERFACE::ClickRight);
   hs::Button& ok = kit::button(engine, "OkayBtn", p, "OK", {0, -220});
   bind(ok, menu, &USER_INTERFACE::OnOkay);
   // The menu's handlers switch the main panel; the view itself opens and closes with them.
@@ -91,10 +94,12 @@ void build_character_view(hs::Engine& engine, hs::SceneObject& canvas, USER_INTE
 }
 
 void build_loading_overlay(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFACE& menu) {
-  hs::SceneObject& p = kit::panel(engine, "Loading", canvas, false, Color::from_bytes(0, 0, 0, 255));
+  hs::SceneObject& p =
+      kit::panel(engine, "Loading", canvas, false, Color::from_bytes(0, 0, 0, 255));
   kit::label(engine, "Caption", p, "LOADING HUNT", {0, 80}, {600, 60}, 40).color = kTitleColour;
   kit::image(engine, "BarFrame", p, {0, -40}, {808, 40}, Color::from_bytes(60, 60, 60));
-  hs::Image& bar = kit::image(engine, "loadingBar", p, {0, -40}, {800, 32}, Color::from_bytes(200, 160, 40));
+  hs::Image& bar =
+      kit::image(engine, "loadingBar", p, {0, -40}, {800, 32}, Color::from_bytes(200, 160, 40));
   bar.type = hs::ImageType::filled;
   bar.fill_method = hs::FillMethod::horizontal;
   bar.set_fill_amount(0.0f);

@@ -25,9 +25,11 @@ std::vector<MissionCardText> mission_card_texts(int buttons) {
   for (int m = 0; m < buttons && m < table.size(); ++m) {
     const MissionEntry& e = table.at(m);
     std::string animal = e.animal;
-    for (char& c : animal) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    texts[static_cast<std::size_t>(m)] = {e.Animalname, "TIME LIMIT " + Seconds(e.TimeCount) + " SECONDS",
-                                          animal, Seconds(e.TimeCount) + " S"};
+    for (char& c : animal)
+      c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    texts[static_cast<std::size_t>(m)] = {e.Animalname,
+                                          "TIME LIMIT " + Seconds(e.TimeCount) + " SECONDS", animal,
+                                          Seconds(e.TimeCount) + " S"};
   }
   return texts;
 }

@@ -6,8 +6,8 @@
 namespace scenes::main_menu {
 
 struct MissionCardText {
-  std::string hunt;  // "HUNT SIX LION "
-  std::string time;  // "TIME LIMIT 320 SECONDS"
+  std::string hunt;     // "HUNT SIX LION "
+  std::string time;     // "TIME LIMIT 320 SECONDS"
   std::string animal;   // "LION", for the mission button
   std::string seconds;  // "320 S", for the mission button
 };

@@ -44,17 +44,18 @@ hs::SceneObject& mission_button(hs::Engine& engine, hs::SceneObject& grid, int m
   kit::label(engine, "Seconds", o, text.seconds, {0, 30}, {160, 20}, 12);
   kit::image(engine, "Highlight", o, {0, 0}, {176, 96}, kMarker).object().set_active(false);
   for (int i = 1; i < o.transform().child_count(); ++i)
-    if (auto* g = o.transform().child(i).object().get_component<hs::Graphic>()) g->raycast_target = false;
+    if (auto* g = o.transform().child(i).object().get_component<hs::Graphic>())
+      g->raycast_target = false;
   return o;
 }
 
 hs::SceneObject& mission_card(hs::Engine& engine, hs::SceneObject& container, int mission,
                               const MissionCardText& text, Selection& selection) {
-  hs::SceneObject& card = kit::box(engine, "Mission" + std::to_string(mission + 1), container,
-                                   {0, -20}, {760, 440});
+  hs::SceneObject& card =
+      kit::box(engine, "Mission" + std::to_string(mission + 1), container, {0, -20}, {760, 440});
   card.add<hs::Image>().color = kCardBackdrop;
-  kit::label(engine, "Number", card, "MISSION " + std::to_string(mission + 1), {0, 170},
-             {600, 60}, 40);
+  kit::label(engine, "Number", card, "MISSION " + std::to_string(mission + 1), {0, 170}, {600, 60},
+             40);
   kit::label(engine, "Hunt", card, text.hunt, {0, 70}, {700, 60}, 34);
   kit::label(engine, "Time", card, text.time, {0, 0}, {700, 50}, 28);
   bind(kit::button(engine, "SelectBtn", card, "SELECT", {150, -150}), selection,
@@ -69,10 +70,10 @@ void build_mission_list(hs::Engine& engine, hs::SceneObject& panel, Selection& s
                         USER_INTERFACE& menu) {
   hs::SceneObject& list = kit::panel(engine, "LevelsSelectionPanel", panel);
   selection.LevelsSelectionPanel = list;
-  selection.titleTxt[0] = kit::label(engine, "TitleMissions", list, "SELECT MISSION", {0, 290},
-                                     {800, 70}, 48).object();
-  hs::Text& card_title = kit::label(engine, "TitleBriefing", list, "MISSION BRIEFING", {0, 290},
-                                    {800, 70}, 48);
+  selection.titleTxt[0] =
+      kit::label(engine, "TitleMissions", list, "SELECT MISSION", {0, 290}, {800, 70}, 48).object();
+  hs::Text& card_title =
+      kit::label(engine, "TitleBriefing", list, "MISSION BRIEFING", {0, 290}, {800, 70}, 48);
   card_title.object().set_active(false);
   selection.titleTxt[1] = card_title.object();
 

@@ -11,8 +11,10 @@ namespace {
 namespace kit = ui_kit;
 using hs::Color;
 
-void build_consent_panel(hs::Engine& engine, hs::SceneObject& canvas, StartImagecontroller& splash) {
-  hs::SceneObject& p = kit::panel(engine, "PrivacyObj", canvas, true, Color::from_bytes(14, 22, 16));
+void build_consent_panel(hs::Engine& engine, hs::SceneObject& canvas,
+                         StartImagecontroller& splash) {
+  hs::SceneObject& p =
+      kit::panel(engine, "PrivacyObj", canvas, true, Color::from_bytes(14, 22, 16));
   kit::label(engine, "Title", p, "YOUR PRIVACY", {0, 230}, {800, 70}, 48);
   kit::label(engine, "Text", p,
              "This game is free because it shows ads. Our ad partners use your device's "

@@ -44,8 +44,8 @@ hs::Text& label(hs::Engine& engine, const std::string& name, hs::SceneObject& pa
   return t;
 }
 
-hs::Image& image(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
-                 hs::Vec2 pos, hs::Vec2 size, hs::Color color, const std::string& sprite) {
+hs::Image& image(hs::Engine& engine, const std::string& name, hs::SceneObject& parent, hs::Vec2 pos,
+                 hs::Vec2 size, hs::Color color, const std::string& sprite) {
   hs::Image& i = box(engine, name, parent, pos, size).add<hs::Image>();
   i.color = color;
   i.sprite = sprite;

@@ -22,8 +22,8 @@ hs::SceneObject& box(hs::Engine& engine, const std::string& name, hs::SceneObjec
 hs::Text& label(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
                 const std::string& text, hs::Vec2 pos, hs::Vec2 size, int font_size = 28,
                 hs::TextAnchor align = hs::TextAnchor::middle_center);
-hs::Image& image(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
-                 hs::Vec2 pos, hs::Vec2 size, hs::Color color = hs::Color::white(),
+hs::Image& image(hs::Engine& engine, const std::string& name, hs::SceneObject& parent, hs::Vec2 pos,
+                 hs::Vec2 size, hs::Color color = hs::Color::white(),
                  const std::string& sprite = "");
 // A button with a backdrop image and a caption child named "Text".
 hs::Button& button(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,

@@ -13,13 +13,13 @@ class EmptyButtonScript : public hs::Component {
   virtual void Clicked() = 0;
 };
 
-#define HS_EMPTY_BUTTON_SCRIPT(Class, Handler)    \
-  class Class : public EmptyButtonScript {         \
-   public:                                         \
-    void Handler() {}                              \
-                                                   \
-   protected:                                      \
-    void Clicked() override { Handler(); }         \
+#define HS_EMPTY_BUTTON_SCRIPT(Class, Handler) \
+  class Class : public EmptyButtonScript {     \
+   public:                                     \
+    void Handler() {}                          \
+                                               \
+   protected:                                  \
+    void Clicked() override { Handler(); }     \
   };
 
 HS_EMPTY_BUTTON_SCRIPT(Success_Home, SuccessHome)

@@ -44,11 +44,21 @@ void CameraLookSc::Inspect(const shell::ObjectRef& position, const shell::Object
   if (at && look) at->transform().set_position(look->transform().position());
 }
 
-void CameraLookSc::ButtFun() { Inspect(backBut, backbuLook); }
-void CameraLookSc::bodyFun() { Inspect(body, bodyLook); }
-void CameraLookSc::MagFun() { Inspect(mag, magLook); }
-void CameraLookSc::scopeFun() { Inspect(scope, scopeLook); }
-void CameraLookSc::MuzzleFun() { Inspect(muzzle, muzzleLook); }
+void CameraLookSc::ButtFun() {
+  Inspect(backBut, backbuLook);
+}
+void CameraLookSc::bodyFun() {
+  Inspect(body, bodyLook);
+}
+void CameraLookSc::MagFun() {
+  Inspect(mag, magLook);
+}
+void CameraLookSc::scopeFun() {
+  Inspect(scope, scopeLook);
+}
+void CameraLookSc::MuzzleFun() {
+  Inspect(muzzle, muzzleLook);
+}
 
 void CameraLookSc::Back() {
   rotate = true;

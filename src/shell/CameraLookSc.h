@@ -10,8 +10,8 @@ class CameraLookSc : public hs::Component {
   shell::ObjectRef backBut, mag, scope, body, muzzle;
   shell::ObjectRef backbuLook, magLook, scopeLook, bodyLook, muzzleLook;
   shell::ObjectRef targetPos, targetLook;  // the points the camera follows
-  bool rotate = true;                       // turning: the rifle spins, the camera rests
-  int horizontalValue = 0;                  // last horizontal drag, whole axis units
+  bool rotate = true;                      // turning: the rifle spins, the camera rests
+  int horizontalValue = 0;                 // last horizontal drag, whole axis units
   shell::ObjectRef gun;
   float speed = 1.0f;  // +1 or -1: the idle spin's direction
 

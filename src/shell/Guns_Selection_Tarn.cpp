@@ -14,10 +14,12 @@ constexpr int kMaxRifle = SavedProgress::LastGunKey;
 
 // Labels as the shop has always shown them; rifles 6..9 were never given separators.
 constexpr std::array<std::string_view, kMaxRifle + 1> kPriceLabels = {
-    "", "$10,000", "$20,000", "$30,000", "$40,000", "$50,000",
-    "$60000", "$70000", "$80000", "$90000"};
+    "",        "$10,000", "$20,000", "$30,000", "$40,000",
+    "$50,000", "$60000",  "$70000",  "$80000",  "$90000"};
 
-bool InRange(int rifle, int first, int last) { return rifle >= first && rifle <= last; }
+bool InRange(int rifle, int first, int last) {
+  return rifle >= first && rifle <= last;
+}
 
 }  // namespace
 
@@ -36,7 +38,9 @@ bool Guns_Selection_Tarn::IsOwned(int rifle) {
 }
 
 // Registered in the first step already, so every other component's start can reach it.
-void Guns_Selection_Tarn::on_create() { instance = hs::Ref<Guns_Selection_Tarn>(this); }
+void Guns_Selection_Tarn::on_create() {
+  instance = hs::Ref<Guns_Selection_Tarn>(this);
+}
 
 void Guns_Selection_Tarn::on_start() {
   instance = hs::Ref<Guns_Selection_Tarn>(this);

@@ -21,16 +21,15 @@ class Guns_Selection_Tarn : public hs::Component {
   shell::ObjectRef PurchasedText;
   shell::ObjectRef LowCashText;
   shell::ObjectRef LockImage;
-  static inline hs::RunValue<hs::Ref<Guns_Selection_Tarn>> instance{
-      hs::Ref<Guns_Selection_Tarn>()};
+  static inline hs::RunValue<hs::Ref<Guns_Selection_Tarn>> instance{hs::Ref<Guns_Selection_Tarn>()};
   hs::Ref<hs::Text> cash;
   hs::Ref<hs::Text> CashRequired;
 
   // Rifles 1..5 are for sale; 6..9 only have a lock check and a label.
   static constexpr int FirstForSale = 1;
   static constexpr int LastForSale = 5;
-  static int Price(int rifle);                     // 0 when not for sale
-  static std::string_view PriceLabel(int rifle);   // empty for rifle 0 and unknown rifles
+  static int Price(int rifle);                    // 0 when not for sale
+  static std::string_view PriceLabel(int rifle);  // empty for rifle 0 and unknown rifles
   static bool IsOwned(int rifle);
 
   void on_create() override;

@@ -1,6 +1,7 @@
 #include "shell/LevelSelection_Tarn.h"
 
 #include "core/GlobalScripts.h"
+#include "core/Instance.h"
 #include "core/SavedProgress.h"
 #include "shell/USER_INTERFACE.h"
 
@@ -55,7 +56,9 @@ void LevelSelection_Tarn::SelectLevel(int mission) {
 }
 
 // Other modes reach the gameplay scene unchanged; it keeps its default look for them.
-void LevelSelection_Tarn::Environmen_Sel(int mode) { mymode = mode; }
+void LevelSelection_Tarn::Environmen_Sel(int mode) {
+  mymode = mode;
+}
 
 void LevelSelection_Tarn::Select_Env() {
   Hide(EnvirponmentPanel);
@@ -64,16 +67,20 @@ void LevelSelection_Tarn::Select_Env() {
 }
 
 void LevelSelection_Tarn::Start_Game() {
-  if (USER_INTERFACE* menu = USER_INTERFACE::instance.get().get()) menu->OnOK();
+  if (USER_INTERFACE* menu = Live(USER_INTERFACE::instance)) menu->OnOK();
 }
 
-void LevelSelection_Tarn::Backtomain() { SetMarkerShown(HighlightChild, false, Levels.size()); }
+void LevelSelection_Tarn::Backtomain() {
+  SetMarkerShown(HighlightChild, false, Levels.size());
+}
 
 void LevelSelection_Tarn::Select_Effect_off() {
   SetMarkerShown(SelectEffectChild, false, Levels.size());
 }
 
-void LevelSelection_Tarn::SelectLevelAnimal(std::string text) { SelectedAnimal = std::move(text); }
+void LevelSelection_Tarn::SelectLevelAnimal(std::string text) {
+  SelectedAnimal = std::move(text);
+}
 
 void LevelSelection_Tarn::SetMarkerShown(int child, bool shown, std::size_t first_buttons) {
   for (std::size_t i = 0; i < first_buttons && i < Levels.size(); ++i)

@@ -15,7 +15,7 @@ class LevelSelection_Tarn : public hs::Component {
   shell::ObjectRef GunsModels;
   shell::ObjectRef LevelsSelectionPanel;
   shell::ObjectRef EnvirponmentPanel;
-  std::array<shell::ObjectRef, 2> titleTxt;  // 0: over the list, 1: while a card is open
+  std::array<shell::ObjectRef, 2> titleTxt;       // 0: over the list, 1: while a card is open
   std::vector<shell::ObjectRef> Levels;           // mission buttons, index = mission
   std::vector<shell::ObjectRef> LevelsContainer;  // mission cards, one per button
   // Chosen environment: 0 snow, 1 forest, 2 desert.

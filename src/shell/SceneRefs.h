@@ -13,8 +13,12 @@ using ObjectRef = hs::Ref<hs::SceneObject>;
 inline void SetShown(const ObjectRef& object, bool shown) {
   if (hs::SceneObject* o = object.get()) o->set_active(shown);
 }
-inline void Show(const ObjectRef& object) { SetShown(object, true); }
-inline void Hide(const ObjectRef& object) { SetShown(object, false); }
+inline void Show(const ObjectRef& object) {
+  SetShown(object, true);
+}
+inline void Hide(const ObjectRef& object) {
+  SetShown(object, false);
+}
 inline bool IsShown(const ObjectRef& object) {
   hs::SceneObject* o = object.get();
   return o && o->active_self();

@@ -20,4 +20,6 @@ void SettingPanel::Soundfun() {
   }
 }
 
-void SettingPanel::Musicfun() { ismusic = !ismusic; }
+void SettingPanel::Musicfun() {
+  ismusic = !ismusic;
+}

@@ -35,7 +35,9 @@ void StartImagecontroller::StartSplash(float maker_image_seconds) {
   HS_INVOKE(companyimagefadein, maker_image_seconds);
 }
 
-void StartImagecontroller::On_PrivacyButton() { hs::open_uri(StoreLinks::PrivacyPolicy()); }
+void StartImagecontroller::On_PrivacyButton() {
+  hs::open_uri(StoreLinks::PrivacyPolicy());
+}
 
 void StartImagecontroller::companyimagefadein() {
   Fire(FadeIn);
@@ -54,7 +56,9 @@ void StartImagecontroller::gameimagefadein() {
   engine().load_scene(NextSceneBuildIndex);
 }
 
-void StartImagecontroller::On_NativeBanRun() { Show(NativeBan); }
+void StartImagecontroller::On_NativeBanRun() {
+  Show(NativeBan);
+}
 
 void StartImagecontroller::Fire(const char* trigger) {
   if (hs::SceneObject* o = startimage.get())

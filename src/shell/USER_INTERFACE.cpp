@@ -15,7 +15,9 @@ using shell::Hide;
 using shell::Show;
 
 // Registered in the first step already, so every other component's start can reach it.
-void USER_INTERFACE::on_create() { instance = hs::Ref<USER_INTERFACE>(this); }
+void USER_INTERFACE::on_create() {
+  instance = hs::Ref<USER_INTERFACE>(this);
+}
 
 void USER_INTERFACE::on_start() {
   // A mission left while paused must not leave the menu frozen.
@@ -51,8 +53,12 @@ void USER_INTERFACE::ChangePlayer() {
 }
 
 // The character view has one character for now; its arrows only say they were pressed.
-void USER_INTERFACE::ClickLeft() { hs::log_info("left"); }
-void USER_INTERFACE::ClickRight() { hs::log_info("right"); }
+void USER_INTERFACE::ClickLeft() {
+  hs::log_info("left");
+}
+void USER_INTERFACE::ClickRight() {
+  hs::log_info("right");
+}
 
 void USER_INTERFACE::OnOkay() {
   Show(MainMenuPanel);
@@ -82,7 +88,9 @@ void USER_INTERFACE::OnClickNo() {
 }
 
 // The exit confirmation's own bindings decide what Yes does; the menu only clicks.
-void USER_INTERFACE::OnClickYes() { PlayClick(); }
+void USER_INTERFACE::OnClickYes() {
+  PlayClick();
+}
 
 void USER_INTERFACE::SetPrivacyButtonsShown(bool shown) {
   for (const shell::ObjectRef* b : {&RateBtn, &Morebtn, &PrivacyBtn, &ExitBtn, &Playbtn})
@@ -101,7 +109,9 @@ void USER_INTERFACE::OnClickCross() {
   SetPrivacyButtonsShown(true);
 }
 
-void USER_INTERFACE::On_Privacy() { hs::open_uri(StoreLinks::PrivacyPolicy()); }
+void USER_INTERFACE::On_Privacy() {
+  hs::open_uri(StoreLinks::PrivacyPolicy());
+}
 
 void USER_INTERFACE::OnRateButtonClicked() {
   hs::open_uri(StoreLinks::RateTarget());
@@ -133,7 +143,9 @@ void USER_INTERFACE::OnClickNewGame() {
   HS_INVOKE(LoadTheScene, 15.0f);
 }
 
-void USER_INTERFACE::LoadTheScene() { engine().load_scene(DirectLoadBuildIndex); }
+void USER_INTERFACE::LoadTheScene() {
+  engine().load_scene(DirectLoadBuildIndex);
+}
 
 void USER_INTERFACE::OnOK() {
   Show(loading);

@@ -13,7 +13,9 @@ class fpsDisplay : public hs::Component {
   void on_overlay(hs::Overlay& overlay) override;
 
   // The label's place and size for a screen of w x h pixels.
-  static hs::Rect LabelRect(int w, int h) { return {0, 0, static_cast<float>(w), static_cast<float>(h * 2 / 100)}; }
+  static hs::Rect LabelRect(int w, int h) {
+    return {0, 0, static_cast<float>(w), static_cast<float>(h * 2 / 100)};
+  }
   static int FontSize(int h) { return h * 2 / 20; }
   static std::string Label(float delta_time);
 };

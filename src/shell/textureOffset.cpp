@@ -2,7 +2,9 @@
 
 #include "platform/engine.h"
 
-void textureOffset::on_start() { rend = get_component<hs::Renderer>(); }
+void textureOffset::on_start() {
+  rend = get_component<hs::Renderer>();
+}
 
 void textureOffset::on_frame() {
   hs::Renderer* r = rend.get();

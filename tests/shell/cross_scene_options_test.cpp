@@ -12,8 +12,9 @@ namespace {
 using CrossSceneOptionsTest = shell_test::ShellTest;
 
 TEST_F(CrossSceneOptionsTest, OptionsReachTheCrossSceneValues) {
-  hs::app::ParseResult parsed = hs::app::parse_options(
-      {"--headless", "--scene", "play_tarn", "--mission", "7", "--environment", "desert", "--rifle", "3"});
+  hs::app::ParseResult parsed =
+      hs::app::parse_options({"--headless", "--scene", "play_tarn", "--mission", "7",
+                              "--environment", "desert", "--rifle", "3"});
   ASSERT_EQ(parsed.error, "");
   hs::app::apply_cross_scene_options(parsed.options);
   EXPECT_EQ(GlobalScripts::CurrLevelIndex, 7);

@@ -1,12 +1,11 @@
 // The gun shop: lock states, paging with wrap-around, and purchases against the coins.
-#include "shell/Guns_Selection_Tarn.h"
-
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "shell/Guns_Selection_Tarn.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -66,8 +65,8 @@ TEST_F(GunShopTest, OpensWithTheBalanceAndTheCardOfTheRifleOnShow) {
 }
 
 TEST_F(GunShopTest, PriceLabelsAndOwnership) {
-  const char* labels[] = {"", "$10,000", "$20,000", "$30,000", "$40,000", "$50,000",
-                          "$60000", "$70000", "$80000", "$90000"};
+  const char* labels[] = {"",        "$10,000", "$20,000", "$30,000", "$40,000",
+                          "$50,000", "$60000",  "$70000",  "$80000",  "$90000"};
   for (int n = 0; n <= 9; ++n) EXPECT_EQ(Shop::PriceLabel(n), labels[n]) << n;
   EXPECT_EQ(Shop::PriceLabel(10), "");
   EXPECT_TRUE(Shop::IsOwned(0));

@@ -1,8 +1,7 @@
 // The mission list opens the unlocked missions; choosing a mission and an environment
 // sets what the gameplay scene reads.
-#include "shell/LevelSelection_Tarn.h"
-
 #include "core/GlobalScripts.h"
+#include "shell/LevelSelection_Tarn.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -57,7 +56,8 @@ TEST_F(LevelSelectionTest, OpeningEnablesExactlyTheUnlockedMissions) {
     EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Unlocked), c.stored_after) << c.stored;
     std::vector<bool> open = interactive(s);
     for (int i = 0; i < 30; ++i)
-      EXPECT_EQ(open[static_cast<std::size_t>(i)], i <= c.expected_last_open) << c.stored << " button " << i;
+      EXPECT_EQ(open[static_cast<std::size_t>(i)], i <= c.expected_last_open)
+          << c.stored << " button " << i;
     EXPECT_TRUE(s.BackMain->active_self());
     engine->destroy(&s.object());
     step();
@@ -111,7 +111,8 @@ TEST_F(LevelSelectionTest, BackToMissionsClosesTheCardAndClosingSwitchesMarkersO
   EXPECT_FALSE(s.titleTxt[1]->active_self());
   EXPECT_TRUE(s.BackMain->active_self());
 
-  for (int i = 0; i < 6; ++i) s.Levels[static_cast<std::size_t>(i)]->transform().child(4).object().set_active(true);
+  for (int i = 0; i < 6; ++i)
+    s.Levels[static_cast<std::size_t>(i)]->transform().child(4).object().set_active(true);
   s.Select_Effect_off();
   EXPECT_FALSE(s.Levels[9]->transform().child(1).object().active_self());
   s.object().set_active(false);

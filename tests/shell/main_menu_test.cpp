@@ -34,7 +34,8 @@ TEST_F(MainMenuTest, ContinueAndNewGameLoadPositionFiveAfterTheirDelays) {
     void (USER_INTERFACE::*handler)();
     float seconds;
   };
-  const Case cases[] = {{&USER_INTERFACE::OnClickContinue, 10}, {&USER_INTERFACE::OnClickNewGame, 15}};
+  const Case cases[] = {{&USER_INTERFACE::OnClickContinue, 10},
+                        {&USER_INTERFACE::OnClickNewGame, 15}};
   for (const Case& c : cases) {
     SavedProgress::SetInt(SavedProgress::CurrentMission, 6);
     USER_INTERFACE& m = menu();
@@ -84,7 +85,8 @@ TEST_F(MainMenuTest, PrivacySubPanelReplacesTheFiveButtons) {
   EXPECT_TRUE(shown("PrivacySubPanel"));
   for (const char* b : five) EXPECT_FALSE(shown(b)) << b;
   tap("PolicyBtn");
-  EXPECT_EQ(hs::opened_uris().back().requested, "https://huntscope.example.org/privacy-policy.html");
+  EXPECT_EQ(hs::opened_uris().back().requested,
+            "https://huntscope.example.org/privacy-policy.html");
   tap("CrossBtn");
   EXPECT_FALSE(shown("PrivacySubPanel"));
   for (const char* b : five) EXPECT_TRUE(shown(b)) << b;
@@ -151,9 +153,11 @@ TEST_F(MainMenuTest, MissionCardsShowTheHuntAndTime) {
   tap("Level6");
   hs::SceneObject* card = engine->find("Mission6");
   ASSERT_NE(card, nullptr);
-  EXPECT_EQ(card->transform().find("Hunt")->object().get_component<hs::Text>()->text, "HUNT SIX LION ");
-  EXPECT_NE(card->transform().find("Time")->object().get_component<hs::Text>()->text.find("SECONDS"),
-            std::string::npos);
+  EXPECT_EQ(card->transform().find("Hunt")->object().get_component<hs::Text>()->text,
+            "HUNT SIX LION ");
+  EXPECT_NE(
+      card->transform().find("Time")->object().get_component<hs::Text>()->text.find("SECONDS"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ class SceneTest : public ShellTest {
   }
   bool run_until_scene(const std::string& name, float max_seconds) {
     return engine->run_until([&] { return scene() == name; },
-                             static_cast<int>(max_seconds / hs::testing::kStep), hs::testing::kStep);
+                             static_cast<int>(max_seconds / hs::testing::kStep),
+                             hs::testing::kStep);
   }
   bool shown(const std::string& name) const { return engine->find(name) != nullptr; }
 };

@@ -18,9 +18,7 @@ class ShellTest : public hs::testing::EngineTest {
     return o;
   }
   // Runs frames until `seconds` of game time have passed at the fixed step.
-  void step_seconds(float seconds) {
-    step(static_cast<int>(seconds / hs::testing::kStep + 0.5f));
-  }
+  void step_seconds(float seconds) { step(static_cast<int>(seconds / hs::testing::kStep + 0.5f)); }
 
   hs_test::FreshDataDir data;
 };

@@ -153,7 +153,8 @@ TEST_F(SmallComponentsTest, ScrollingTextureFollowsGameTime) {
   o.add<hs::MeshRenderer>();
   o.add<textureOffset>();
   step(60);
-  const hs::Vec2 offset = o.get_component<hs::MeshRenderer>()->material().texture_offset("_MainTex");
+  const hs::Vec2 offset =
+      o.get_component<hs::MeshRenderer>()->material().texture_offset("_MainTex");
   EXPECT_FLOAT_EQ(offset.x, 0.0f);
   EXPECT_NEAR(offset.y, static_cast<float>(engine->time().time) * 0.5f, 1e-5f);
 }

@@ -56,7 +56,8 @@ TEST_F(SplashTest, PrivacyButtonOpensThePolicyAndKeepsThePanel) {
   step_seconds(1);
   EXPECT_TRUE(shown("PrivacyObj"));
   ASSERT_FALSE(hs::opened_uris().empty());
-  EXPECT_EQ(hs::opened_uris().back().requested, "https://huntscope.example.org/privacy-policy.html");
+  EXPECT_EQ(hs::opened_uris().back().requested,
+            "https://huntscope.example.org/privacy-policy.html");
   EXPECT_EQ(SavedProgress::GetInt(SavedProgress::GDPRConsentAd), 0);
 }
 
@@ -65,9 +66,9 @@ TEST_F(SplashTest, TriggersFadeTheImageInAndOutAndSwapThePicture) {
   load(scenes::kStartupName);
   step_seconds(1.5f);
   EXPECT_NEAR(splash_alpha(), 1.0f, 1e-4f);  // "fadeout": out of black
-  step_seconds(4.5f);                      // "fadein" at 5 s
+  step_seconds(4.5f);                        // "fadein" at 5 s
   EXPECT_NEAR(splash_alpha(), 0.0f, 1e-4f);
-  step_seconds(4.0f);                      // game image at 9 s
+  step_seconds(4.0f);  // game image at 9 s
   hs::SceneObject* image = engine->find("startimage");
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->get_component<hs::Image>()->sprite, "splash_game");
