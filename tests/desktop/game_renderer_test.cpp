@@ -200,5 +200,37 @@ TEST_F(GameRendererTest, TerrainTakesItsRenderersLookAndFadesIntoFog) {
   EXPECT_NEAR(far[1], 204, 6);
 }
 
+TEST_F(GameRendererTest, PointAndSpotLightsReachOnlyTheirRangeAndCone) {
+  render_settings().ambient_light = Color(0, 0, 0);
+  SceneObject& sun = engine_->create_object("Sun");
+  sun.add<hs::Light>().intensity = 0;
+  SceneObject& floor = engine_->create_object("Floor");
+  floor.transform().set_local_scale({40, 1, 40});
+  floor.transform().set_position({0, -0.5f, 0});
+  floor.add<MeshRenderer>(PrimitiveMesh::box, Color(1, 1, 1));
+  SceneObject& lamp = engine_->create_object("Lamp");
+  lamp.transform().set_position({-5, 1, 0});
+  hs::Light& point = lamp.add<hs::Light>();
+  point.kind = LightKind::point;
+  point.range = 3;
+  SceneObject& torch = engine_->create_object("Torch");
+  torch.transform().set_position({5, 2, 0});
+  torch.transform().look_at({5, 0, 0});
+  hs::Light& spot = torch.add<hs::Light>();
+  spot.kind = LightKind::spot;
+  spot.range = 10;
+  spot.spot_angle = 40;
+  Camera& camera = camera_at({0, 12, -6}, {0, 0, 0});
+  camera.clear_flags = CameraClear::solid_color;
+  camera.background = Color(0, 0, 0);
+
+  const Picture p = run_and_capture(1);
+  EXPECT_GT(at_world(p, camera, {-5, 0, 0})[0], 150) << "under the lamp";
+  EXPECT_LT(at_world(p, camera, {-5, 0, 4})[0], 10) << "beyond the lamp's range";
+  EXPECT_GT(at_world(p, camera, {5, 0, 0})[0], 150) << "inside the torch's cone";
+  EXPECT_LT(at_world(p, camera, {5, 0, 3})[0], 10) << "outside the torch's cone";
+  EXPECT_LT(at_world(p, camera, {0, 0, 6})[0], 10) << "nothing lights the rest";
+}
+
 }  // namespace
 }  // namespace hs::testing

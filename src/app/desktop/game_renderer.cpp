@@ -1,6 +1,7 @@
 #include "app/desktop/game_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics.h"
 #include "platform/screen.h"
@@ -55,18 +56,33 @@ std::unique_ptr<GameRenderer> GameRenderer::create(std::string& error,
   return r;
 }
 
-Light GameRenderer::scene_light(Engine& engine) const {
+Light GameRenderer::scene_light(Engine& engine, Vec3 eye) const {
   Light light;
   light.ambient = render_settings().ambient_light;
+  bool sun = false;
   for (const hs::Light* l : engine.find_components<hs::Light>()) {
-    if (!l->is_active_and_enabled() || l->kind != LightKind::directional) continue;
-    light.direction = l->direction();
-    light.colour =
-        Color(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
-    return light;
+    if (!l->is_active_and_enabled()) continue;
+    const Color colour(l->color.r * l->intensity, l->color.g * l->intensity,
+                       l->color.b * l->intensity, 1);
+    if (l->kind == LightKind::directional) {
+      if (sun) continue;
+      sun = true;
+      light.direction = l->direction();
+      light.colour = colour;
+      continue;
+    }
+    const float cos_half =
+        l->kind == LightKind::spot ? std::cos(l->spot_angle * 0.5f * kDeg2Rad) : -1.0f;
+    light.local.push_back({l->transform().position(), colour, l->range, l->direction(), cos_half});
   }
   // No sun in the scene: light from above and slightly behind, as a default scene has.
-  light.direction = Vec3{-0.3f, -1.0f, 0.4f}.normalized();
+  if (!sun) light.direction = Vec3{-0.3f, -1.0f, 0.4f}.normalized();
+  // The lights nearest the eye matter most when there are more than the shader takes.
+  std::sort(light.local.begin(), light.local.end(),
+            [eye](const LocalLight& a, const LocalLight& b) {
+              return distance(a.position, eye) < distance(b.position, eye);
+            });
+  if (light.local.size() > Light::kMaxLocalLights) light.local.resize(Light::kMaxLocalLights);
   return light;
 }
 
@@ -114,7 +130,7 @@ void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {
   }
   const Fog fog = fog_of(settings);
   scene_->set_wireframe(camera.wireframe);
-  scene_->begin(view, scene_light(engine), fog);
+  scene_->begin(view, scene_light(engine, view.position), fog);
   draw_meshes(engine, camera);
   if (camera.clear_flags == CameraClear::skybox) scene_->draw_sky(view, sky_of(settings));
   draw_particles(camera, view, fog);

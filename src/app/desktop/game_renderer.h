@@ -50,7 +50,7 @@ class GameRenderer final : public EngineSystem {
   void draw_mesh(const MeshRenderer& renderer);
   void draw_terrains(Engine& engine, const Camera& camera);
   void draw_particles(const Camera& camera, const CameraView& view, const Fog& fog);
-  Light scene_light(Engine& engine) const;
+  Light scene_light(Engine& engine, Vec3 eye) const;
 
   std::unique_ptr<ScenePass> scene_;
   std::unique_ptr<ParticlePass> particles_;

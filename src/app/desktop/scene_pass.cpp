@@ -1,5 +1,6 @@
 #include "app/desktop/scene_pass.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace hs::desktop {
@@ -37,6 +38,13 @@ uniform int u_unlit;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_colour;
 uniform vec3 u_ambient;
+const int MAX_LOCAL = 4;
+uniform int u_local_count;
+uniform vec3 u_local_position[MAX_LOCAL];
+uniform vec3 u_local_colour[MAX_LOCAL];
+uniform float u_local_range[MAX_LOCAL];
+uniform vec3 u_local_direction[MAX_LOCAL];
+uniform float u_local_cos[MAX_LOCAL];
 uniform int u_fog_enabled;
 uniform float u_fog_density;
 uniform vec3 u_fog_colour;
@@ -48,7 +56,18 @@ void main() {
   if (u_unlit == 0) {
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, -normalize(u_light_direction)), 0.0);
-    shade = base.rgb * (u_ambient + u_light_colour * diffuse);
+    vec3 light = u_ambient + u_light_colour * diffuse;
+    for (int i = 0; i < u_local_count; ++i) {
+      vec3 to_light = u_local_position[i] - v_world;
+      float d = length(to_light);
+      vec3 l = to_light / max(d, 1e-4);
+      float reach = clamp(1.0 - (d * d) / (u_local_range[i] * u_local_range[i]), 0.0, 1.0);
+      float cone = smoothstep(u_local_cos[i], mix(u_local_cos[i], 1.0, 0.2),
+                              dot(-l, normalize(u_local_direction[i])));
+      if (u_local_cos[i] <= -1.0) cone = 1.0;
+      light += u_local_colour[i] * max(dot(n, l), 0.0) * reach * reach * cone;
+    }
+    shade = base.rgb * light;
   }
   if (u_fog_enabled != 0) {
     float amount = u_fog_density * length(v_world - u_camera);
@@ -128,6 +147,17 @@ void ScenePass::begin(const CameraView& camera, const Light& light, const Fog& f
   lit_.set("u_light_direction", light.direction);
   lit_.set("u_light_colour", rgb(light.colour));
   lit_.set("u_ambient", rgb(light.ambient));
+  const int count = std::min(static_cast<int>(light.local.size()), Light::kMaxLocalLights);
+  lit_.set("u_local_count", count);
+  for (int i = 0; i < count; ++i) {
+    const LocalLight& l = light.local[static_cast<std::size_t>(i)];
+    const std::string at = "[" + std::to_string(i) + "]";
+    lit_.set("u_local_position" + at, l.position);
+    lit_.set("u_local_colour" + at, rgb(l.colour));
+    lit_.set("u_local_range" + at, std::max(l.range, 1e-3f));
+    lit_.set("u_local_direction" + at, l.direction);
+    lit_.set("u_local_cos" + at, l.cos_half_angle);
+  }
   lit_.set("u_fog_enabled", fog.enabled ? 1 : 0);
   lit_.set("u_fog_density", fog.density);
   lit_.set("u_fog_colour", rgb(fog.colour));

@@ -4,6 +4,7 @@
 // kind the game's environments use (snow, forest and desert each set density and colour).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/desktop/gl_math.h"
 #include "app/desktop/gl_program.h"
@@ -18,10 +19,23 @@ struct Fog {
   Color colour{0.5f, 0.5f, 0.5f};
 };
 
+// A point light, or a spot light when `cos_half_angle` is above -1 (muzzle flashes,
+// torches). Its reach fades smoothly to nothing at `range`.
+struct LocalLight {
+  Vec3 position;
+  Color colour;  // already multiplied by the intensity
+  float range = 10;
+  Vec3 direction{0, 0, 1};
+  float cos_half_angle = -1;
+};
+
+// The sun, the ambient light, and up to kMaxLocalLights local lights (more are ignored).
 struct Light {
+  static constexpr int kMaxLocalLights = 4;
   Vec3 direction{-0.4f, -1.0f, -0.3f};  // the way the light travels
   Color colour{1.0f, 0.96f, 0.9f};
   Color ambient{0.35f, 0.38f, 0.42f};
+  std::vector<LocalLight> local;
 };
 
 struct SkyGradient {
