@@ -4,12 +4,9 @@
 
 #include <epoxy/gl.h>
 
-#include <cstdlib>
-
 #include "app/desktop/screenshot.h"
 #include "app/desktop/window_loop.h"
 #include "desktop/window_fixture.h"
-#include "platform/files.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/screen.h"
@@ -108,7 +105,6 @@ TEST_F(GameRendererTest, DrawsTheSceneTheCanvasAndTheOverlay) {
 
   const Picture p = run_and_capture(4);
   ASSERT_FALSE(p.empty());
-  if (std::getenv("HS_KEEP_SHOT")) write_atomic("/tmp/hs_renderer.png", encode_png(p));
   const std::uint8_t* centre = at_world(p, camera, {0, 0.5f, -0.5f});
   EXPECT_GT(centre[0], centre[1] + 40) << "the box is not drawn red";
   const std::uint8_t* sky = pixel(p, 640, 2);
@@ -230,6 +226,32 @@ TEST_F(GameRendererTest, PointAndSpotLightsReachOnlyTheirRangeAndCone) {
   EXPECT_GT(at_world(p, camera, {5, 0, 0})[0], 150) << "inside the torch's cone";
   EXPECT_LT(at_world(p, camera, {5, 0, 3})[0], 10) << "outside the torch's cone";
   EXPECT_LT(at_world(p, camera, {0, 0, 6})[0], 10) << "nothing lights the rest";
+}
+
+TEST_F(GameRendererTest, TheSunCastsShadowsAboveTheLowestQualityLevels) {
+  SceneObject& sun = engine_->create_object("Sun");
+  sun.transform().set_euler_angles({90, 0, 0});  // straight down
+  sun.add<hs::Light>();
+  SceneObject& floor = engine_->create_object("Floor");
+  floor.transform().set_local_scale({40, 1, 40});
+  floor.transform().set_position({0, -0.5f, 0});
+  floor.add<MeshRenderer>(PrimitiveMesh::box, Color(1, 1, 1));
+  SceneObject& crate = engine_->create_object("Crate");
+  crate.transform().set_position({0, 2, 3});
+  crate.add<MeshRenderer>(PrimitiveMesh::box, Color(1, 1, 1));
+  Camera& camera = camera_at({0, 10, -8}, {0, 0, 0});
+
+  auto shade = [&](int frames) {
+    const Picture p = run_and_capture(frames);
+    return std::pair<int, int>{at_world(p, camera, {0, 0, 3})[0],
+                               at_world(p, camera, {3, 0, 3})[0]};
+  };
+  set_quality_level(3);
+  const auto [shadowed, lit] = shade(1);
+  EXPECT_LT(shadowed + 60, lit) << "the crate's shadow on the floor";
+  set_quality_level(0);
+  const auto [plain, plain_lit] = shade(2);
+  EXPECT_NEAR(plain, plain_lit, 3) << "no shadows on the lowest level";
 }
 
 }  // namespace

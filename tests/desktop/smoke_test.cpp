@@ -77,7 +77,7 @@ TEST_F(SmokeTest, LitBoxInFogWithLabelSurvivesScreenshot) {
   ASSERT_TRUE(write_screenshot(path.string(), &error)) << error;
   ASSERT_TRUE(std::filesystem::exists(path));
   const PictureResult shot = decode_picture(read_file(path));
-  if (!std::getenv("HS_KEEP_SHOT")) std::filesystem::remove(path);
+  std::filesystem::remove(path);
   ASSERT_TRUE(shot.ok()) << shot.error;
   const Picture& p = shot.picture;
   ASSERT_EQ(p.width, 1280);

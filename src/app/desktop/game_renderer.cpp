@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/screen.h"
 
@@ -10,6 +11,8 @@ namespace hs::desktop {
 namespace {
 
 constexpr Color kBareEarth{0.45f, 0.42f, 0.35f};
+// Half the side of the square around the camera's focus that gets shadows, in metres.
+constexpr float kShadowRadius = 40;
 
 Fog fog_of(const RenderSettings& settings) {
   return {settings.fog, settings.fog_density, settings.fog_color};
@@ -29,6 +32,12 @@ Material material_of(const Renderer& renderer, PictureLibrary& pictures) {
   out.texture_scale = m.texture_scale;
   out.unlit = m.unlit;
   return out;
+}
+
+// Shadow map side per quality level; 0 leaves shadows off.
+int shadow_map_size() {
+  const int level = quality_level();
+  return level < 2 ? 0 : level < 4 ? 1024 : 2048;
 }
 
 // Share of the particle budget per quality level: the lowest keeps a quarter.
@@ -114,6 +123,21 @@ void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {
   const RenderSettings& settings = render_settings();
   const CameraView view{camera.view_matrix(), camera.projection_matrix(),
                         camera.transform().position()};
+  const Fog fog = fog_of(settings);
+  const Light light = scene_light(engine, view.position);
+  // The rifle's own camera (depth only) draws over the world and needs no shadows.
+  const bool shadows =
+      camera.clear_flags != CameraClear::depth_only && draw_shadow_map(engine, camera, light);
+  scene_->set_shadow(shadows ? shadow_.get() : nullptr);
+  clear_for(camera);
+  scene_->set_wireframe(camera.wireframe);
+  scene_->begin(view, light, fog);
+  draw_meshes(engine, camera);
+  if (camera.clear_flags == CameraClear::skybox) scene_->draw_sky(view, sky_of(settings));
+  draw_particles(camera, view, fog);
+}
+
+void GameRenderer::clear_for(const Camera& camera) {
   switch (camera.clear_flags) {
     case CameraClear::skybox:
     case CameraClear::solid_color: {
@@ -128,12 +152,37 @@ void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {
     case CameraClear::nothing:
       break;
   }
-  const Fog fog = fog_of(settings);
-  scene_->set_wireframe(camera.wireframe);
-  scene_->begin(view, scene_light(engine, view.position), fog);
-  draw_meshes(engine, camera);
-  if (camera.clear_flags == CameraClear::skybox) scene_->draw_sky(view, sky_of(settings));
-  draw_particles(camera, view, fog);
+}
+
+bool GameRenderer::draw_shadow_map(Engine& engine, const Camera& camera, const Light& light) {
+  const int size = shadow_map_size();
+  if (size == 0) return false;
+  if (!shadow_ || shadow_->size() != size) {
+    std::string error;
+    shadow_ = ShadowMap::create(size, error);
+    if (!shadow_) {
+      log_warning("renderer: no shadows: " + error);
+      return false;
+    }
+  }
+  // The shadowed square follows where the camera looks; a zoomed scope looks further.
+  const float reach = std::min(30.0f * 60.0f / std::max(camera.field_of_view, 1.0f), 400.0f);
+  const Vec3 focus = camera.transform().position() + camera.forward() * reach;
+  shadow_->begin(light.direction, focus, kShadowRadius);
+  for (const MeshRenderer* r : engine.find_components<MeshRenderer>()) {
+    if (!r->cast_shadows || !r->is_active_and_enabled() ||
+        !camera.renders_layer(r->object().layer())) {
+      continue;
+    }
+    shadow_->draw_caster(mesh_for(*r), r->transform().local_to_world());
+  }
+  const Screen& s = screen();
+  shadow_->end(s.width, s.height);
+  return true;
+}
+
+const GpuMesh& GameRenderer::mesh_for(const MeshRenderer& r) {
+  return r.mesh == PrimitiveMesh::named ? meshes_.named(r.mesh_name) : meshes_.primitive(r.mesh);
 }
 
 void GameRenderer::draw_meshes(Engine& engine, const Camera& camera) {
@@ -179,9 +228,7 @@ void GameRenderer::draw_terrains(Engine& engine, const Camera& camera) {
 }
 
 void GameRenderer::draw_mesh(const MeshRenderer& r) {
-  const GpuMesh& mesh =
-      r.mesh == PrimitiveMesh::named ? meshes_.named(r.mesh_name) : meshes_.primitive(r.mesh);
-  scene_->draw(mesh, r.transform().local_to_world(), material_of(r, pictures_));
+  scene_->draw(mesh_for(r), r.transform().local_to_world(), material_of(r, pictures_));
   ++stats_.meshes;
 }
 

@@ -12,6 +12,7 @@
 #include "app/desktop/particle_simulator.h"
 #include "app/desktop/picture_library.h"
 #include "app/desktop/scene_pass.h"
+#include "app/desktop/shadow_map.h"
 #include "app/desktop/text_renderer.h"
 #include "app/desktop/ui_pass.h"
 #include "app/desktop/ui_renderer.h"
@@ -48,11 +49,16 @@ class GameRenderer final : public EngineSystem {
   void draw_camera(Engine& engine, const Camera& camera);
   void draw_meshes(Engine& engine, const Camera& camera);
   void draw_mesh(const MeshRenderer& renderer);
+  const GpuMesh& mesh_for(const MeshRenderer& renderer);
+  void clear_for(const Camera& camera);
+  // False when shadows are off (quality) or unavailable.
+  bool draw_shadow_map(Engine& engine, const Camera& camera, const Light& light);
   void draw_terrains(Engine& engine, const Camera& camera);
   void draw_particles(const Camera& camera, const CameraView& view, const Fog& fog);
   Light scene_light(Engine& engine, Vec3 eye) const;
 
   std::unique_ptr<ScenePass> scene_;
+  std::unique_ptr<ShadowMap> shadow_;
   std::unique_ptr<ParticlePass> particles_;
   std::unique_ptr<UiPass> ui_;
   std::unique_ptr<Font> font_;

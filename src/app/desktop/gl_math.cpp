@@ -21,6 +21,15 @@ Mat4 rotation(Vec3 axis, float degrees) {
   return Mat4::trs(Vec3::zero(), Quat::angle_axis(degrees, axis), Vec3::one());
 }
 
+Mat4 ortho(float half_width, float half_height, float near_plane, float far_plane) {
+  Mat4 r;
+  r.at(0, 0) = 1 / half_width;
+  r.at(1, 1) = 1 / half_height;
+  r.at(2, 2) = -2 / (far_plane - near_plane);
+  r.at(2, 3) = -(far_plane + near_plane) / (far_plane - near_plane);
+  return r;
+}
+
 Mat4 ortho_pixels(float width, float height) {
   Mat4 r;
   r.at(0, 0) = 2.0f / width;

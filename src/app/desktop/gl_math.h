@@ -20,6 +20,9 @@ inline Vec3 rgb(Color c) {
 Mat4 translation(Vec3 t);
 Mat4 scaling(Vec3 s);
 Mat4 rotation(Vec3 axis, float degrees);
+// A box-shaped GL projection: x in [-half_width, half_width], y likewise, depth from
+// near to far along -Z.
+Mat4 ortho(float half_width, float half_height, float near_plane, float far_plane);
 // Pixel space with the origin at the top left, y growing downwards (UI layout space).
 Mat4 ortho_pixels(float width, float height);
 // A GL view matrix (eye looking down -Z) for an eye at `eye` looking at `target`.

@@ -49,13 +49,35 @@ uniform int u_fog_enabled;
 uniform float u_fog_density;
 uniform vec3 u_fog_colour;
 uniform vec3 u_camera;
+uniform int u_shadow_enabled;
+uniform mat4 u_shadow_matrix;
+uniform sampler2DShadow u_shadow_map;
 out vec4 out_colour;
+// How much of the sun reaches this point: 1 lit, 0 fully behind a caster.
+float sunlight(vec3 n, vec3 to_sun) {
+  if (u_shadow_enabled == 0) return 1.0;
+  vec4 p = u_shadow_matrix * vec4(v_world, 1.0);
+  vec3 c = p.xyz / p.w;
+  if (c.z >= 1.0) return 1.0;
+  // Grazing surfaces need more slack against self-shadowing.
+  float bias = mix(0.0025, 0.0005, clamp(dot(n, to_sun), 0.0, 1.0));
+  vec2 texel = 1.0 / vec2(textureSize(u_shadow_map, 0));
+  float sum = 0.0;
+  for (int x = -1; x <= 1; ++x) {
+    for (int y = -1; y <= 1; ++y) {
+      sum += texture(u_shadow_map, vec3(c.xy + vec2(x, y) * texel, c.z - bias));
+    }
+  }
+  return sum / 9.0;
+}
 void main() {
   vec4 base = u_colour * texture(u_texture, v_uv);
   vec3 shade = base.rgb;
   if (u_unlit == 0) {
     vec3 n = normalize(v_normal);
-    float diffuse = max(dot(n, -normalize(u_light_direction)), 0.0);
+    vec3 to_sun = -normalize(u_light_direction);
+    float diffuse = max(dot(n, to_sun), 0.0);
+    if (diffuse > 0.0) diffuse *= sunlight(n, to_sun);
     vec3 light = u_ambient + u_light_colour * diffuse;
     for (int i = 0; i < u_local_count; ++i) {
       vec3 to_light = u_local_position[i] - v_world;
@@ -161,6 +183,14 @@ void ScenePass::begin(const CameraView& camera, const Light& light, const Fog& f
   lit_.set("u_fog_enabled", fog.enabled ? 1 : 0);
   lit_.set("u_fog_density", fog.density);
   lit_.set("u_fog_colour", rgb(fog.colour));
+  lit_.set("u_shadow_enabled", shadow_ != nullptr ? 1 : 0);
+  lit_.set("u_shadow_map", 1);
+  if (shadow_ != nullptr) {
+    lit_.set("u_shadow_matrix", shadow_->world_to_map());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_->depth_texture());
+    glActiveTexture(GL_TEXTURE0);
+  }
 }
 
 void ScenePass::draw(const GpuMesh& mesh, const Mat4& model, const Material& material) {

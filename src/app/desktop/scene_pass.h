@@ -9,6 +9,7 @@
 #include "app/desktop/gl_math.h"
 #include "app/desktop/gl_program.h"
 #include "app/desktop/gpu_mesh.h"
+#include "app/desktop/shadow_map.h"
 #include "app/desktop/texture.h"
 
 namespace hs::desktop {
@@ -73,6 +74,9 @@ class ScenePass {
   // keeps it behind them) or first; it writes no depth.
   void draw_sky(const CameraView& camera, const SkyGradient& sky);
 
+  // The sun's shadow map for the meshes that follow the next begin(); null: no shadows.
+  void set_shadow(const ShadowMap* map) { shadow_ = map; }
+
   // Wireframe shows the triangles of the meshes; the sky is never drawn as lines.
   void set_wireframe(bool on) { wireframe_ = on; }
   bool wireframe() const { return wireframe_; }
@@ -85,6 +89,7 @@ class ScenePass {
   GLuint empty_vao_ = 0;  // core profile needs a bound VAO even for attribute-less draws
   bool wireframe_ = false;
   bool view_mirrored_ = false;
+  const ShadowMap* shadow_ = nullptr;
   Texture white_;
 };
 

@@ -1,0 +1,107 @@
+#include "app/desktop/shadow_map.h"
+
+#include <cmath>
+
+namespace hs::desktop {
+namespace {
+
+constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_light_model;
+void main() { gl_Position = u_light_model * vec4(a_position, 1.0); }
+)";
+
+constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// How far behind the focus the sun's eye sits, and how deep its view reaches: tall
+// casters (trees, rocks) well outside the square still throw shadows into it.
+constexpr float kSunDistance = 300;
+constexpr float kSunDepth = 600;
+
+}  // namespace
+
+std::unique_ptr<ShadowMap> ShadowMap::create(int size, std::string& error) {
+  auto program = ShaderProgram::build(kDepthVertex, kDepthFragment, error);
+  if (!program) {
+    error = "shadow shader: " + error;
+    return nullptr;
+  }
+  std::unique_ptr<ShadowMap> map(new ShadowMap(std::move(*program), size));
+  glBindFramebuffer(GL_FRAMEBUFFER, map->framebuffer_);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    error =
+        "the driver cannot render shadow maps (framebuffer status " + std::to_string(status) + ")";
+    return nullptr;
+  }
+  return map;
+}
+
+ShadowMap::ShadowMap(ShaderProgram program, int size) : program_(std::move(program)), size_(size) {
+  glGenTextures(1, &depth_);
+  glBindTexture(GL_TEXTURE_2D, depth_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Outside the map nothing is in shadow.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float far_border[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far_border);
+  // Hardware comparison gives smoothed edges from four samples per lookup.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+ShadowMap::~ShadowMap() {
+  glDeleteFramebuffers(1, &framebuffer_);
+  glDeleteTextures(1, &depth_);
+}
+
+void ShadowMap::begin(Vec3 direction, Vec3 focus, float radius) {
+  const Vec3 dir = direction.normalized();
+  // Any up that is not parallel to the sun's direction.
+  const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+  const Mat4 view = look_at(focus - dir * kSunDistance, focus, up);
+  light_view_projection_ = ortho(radius, radius, 0.1f, kSunDepth) * view;
+  // Clip space -1..1 to texture space 0..1.
+  const Mat4 to_texture = translation({0.5f, 0.5f, 0.5f}) * scaling({0.5f, 0.5f, 0.5f});
+  world_to_map_ = to_texture * light_view_projection_;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glViewport(0, 0, size_, size_);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Casters are drawn without culling so thin and open shapes still cast; the slope
+  // offset keeps lit surfaces from shadowing themselves.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  program_.use();
+}
+
+void ShadowMap::draw_caster(const GpuMesh& mesh, const Mat4& model) {
+  program_.set("u_light_model", light_view_projection_ * model);
+  mesh.draw();
+}
+
+void ShadowMap::end(int viewport_width, int viewport_height) {
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, viewport_width, viewport_height);
+  glEnable(GL_CULL_FACE);
+}
+
+}  // namespace hs::desktop
