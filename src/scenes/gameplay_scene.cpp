@@ -23,6 +23,7 @@
 #include "scenes/gameplay/gameplay_hud.h"
 #include "scenes/gameplay/gameplay_player.h"
 #include "scenes/gameplay/gameplay_world.h"
+#include "scenes/gameplay/nav_mesh_baker.h"
 #include "scenes/scenes.h"
 
 namespace scenes {
@@ -144,6 +145,8 @@ void build_gameplay_scene(hs::Engine& engine, hs::Scene&) {
   build_effects(engine);
 
   build_hud(engine, hud, timer, tracker, *player.rig->get_component<DamageCharacter>());
+
+  engine.create_object("NavMesh").add<NavMeshBaker>().settings = hunting_ground_settings();
 }
 
 }  // namespace scenes

@@ -8,6 +8,7 @@
 #include "missions/LevelsContoller_Tarn.h"
 #include "missions/Timer.h"
 #include "missions/gameplay_fixture.h"
+#include "platform/navigation.h"
 
 namespace {
 
@@ -94,6 +95,10 @@ TEST_F(SpawnSceneTest, EachLoadStartsWithEveryPointFreeAndUsesTheSamePoints) {
   EXPECT_EQ(used, targets);
   EXPECT_GE(static_cast<int>(first_points), targets);
   EXPECT_EQ(engine->find_all_with_tag("Predator").size(), static_cast<size_t>(targets));
+  // Every spawn point stands on the navigation mesh, so the animals can walk from it.
+  for (auto& point : levels().RandomPostions)
+    EXPECT_TRUE(hs::navigation::nearest_point(*engine, point->transform().position(), 3.0f))
+        << point->name();
 
   load(13);
   used = 0;
