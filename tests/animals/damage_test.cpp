@@ -123,7 +123,7 @@ TEST_F(PlayerDeathTest, AnimalKillsThroughDamageReachTheKillTarget) {
   EXPECT_EQ(hud().HuntedAnimal->text, "0/2");  // the counter is written each frame
   step();
   EXPECT_EQ(hud().HuntedAnimal->text, "2/2");
-  run_seconds(3.1f);
+  step_seconds(3.1f);
   EXPECT_TRUE(shown(hud().everything_panels));
 }
 

@@ -31,7 +31,7 @@ TEST_F(ClockTest, BriefingHoldsTheSceneAndTheClockUntilOk) {
   EXPECT_TRUE(GlobalScripts::GameStarted);
   step();
   EXPECT_EQ(timer().timerText->text, "2:0");
-  run_seconds(5);
+  step_seconds(5);
   EXPECT_NEAR(timer().time, 115.0f, 0.05f);
 }
 
@@ -41,9 +41,9 @@ TEST_F(ClockTest, RunsRedUnderTenSecondsAndFailsOnce) {
   timer().time = 10.5f;
   step();
   EXPECT_NE(timer().timerText->color, hs::Color::red());
-  run_seconds(1);
+  step_seconds(1);
   EXPECT_EQ(timer().timerText->color, hs::Color::red());
-  run_seconds(10);
+  step_seconds(10);
   EXPECT_TRUE(GlobalScripts::timeOver);
   EXPECT_TRUE(shown(timer().Timeup));
   EXPECT_TRUE(shown(hud().failedPanel));
@@ -51,7 +51,7 @@ TEST_F(ClockTest, RunsRedUnderTenSecondsAndFailsOnce) {
   EXPECT_EQ(log.count_containing("mission 0: failed"), 1);
   // Frozen and stopped: nothing more is reported however long it stands.
   hs::time().time_scale = 1;
-  run_seconds(3);
+  step_seconds(3);
   EXPECT_EQ(log.count_containing("mission 0: failed"), 1);
 }
 
@@ -62,7 +62,7 @@ TEST_F(ClockTest, SuccessFreezesTheClockSoItNeverFailsAfterwards) {
   DamageManager::KilledAnimal = 1;
   hud().Complete_level();
   float frozen = timer().time;
-  run_seconds(2);
+  step_seconds(2);
   EXPECT_FLOAT_EQ(timer().time, frozen);
   EXPECT_FALSE(shown(hud().failedPanel));
   EXPECT_EQ(log.count_containing("mission 0: failed"), 0);

@@ -39,12 +39,12 @@ TEST_F(HuntFlowTest, FromTheMenuToSuccessThenTheNextMission) {
   tap("OK");
   EXPECT_FLOAT_EQ(hs::time().time_scale, 1.0f);
   float limit = levels().TimeCount[7];
-  run_seconds(2);
+  step_seconds(2);
   EXPECT_LT(timer().time, limit - 1.5f);
 
   kill_all();
   EXPECT_EQ(DamageManager::KilledAnimal, levels().TargetCount[7]);
-  run_seconds(6.1f);
+  step_seconds(6.1f);
   tap("crossbutton");
   EXPECT_TRUE(shown(hud().successPanel));
   EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Unlocked), 8);
@@ -68,13 +68,13 @@ TEST_F(HuntFlowTest, StartedByOptionsFailsByTheClockAndRestarts) {
   EXPECT_EQ(hud().Animalname->text, "HUNT THREE RABBIT ");
   tap("OK");
   timer().time = 1.0f;
-  run_seconds(1.2f);
+  step_seconds(1.2f);
   EXPECT_TRUE(shown(hud().failedPanel));
   EXPECT_TRUE(shown(timer().Timeup));
 
   tap("Restart");
   EXPECT_TRUE(shown(hud().loadingPanel));
-  run_seconds(4.6f);
+  step_seconds(4.6f);
   EXPECT_TRUE(shown(hud().ObjectivePanel));
   EXPECT_FALSE(shown(hud().failedPanel));
   EXPECT_FLOAT_EQ(timer().time, levels().TimeCount[2]);

@@ -29,13 +29,13 @@ TEST_F(OutcomeTest, SuccessUnlocksOnceShowsOverlayThenCloseButtonThenFreezesOnSu
   EXPECT_FALSE(GlobalScripts::GameStarted);
   // More kills inside the three seconds schedule more completions.
   hud().Complete_level();
-  run_seconds(2.9f);
+  step_seconds(2.9f);
   EXPECT_FALSE(shown(hud().everything_panels));
-  run_seconds(0.2f);
+  step_seconds(0.2f);
   EXPECT_TRUE(shown(hud().everything_panels));
   EXPECT_FALSE(shown(hud().crossbutton));
   EXPECT_FLOAT_EQ(hs::audio::listener_volume(), 0.0f);
-  run_seconds(3);
+  step_seconds(3);
   EXPECT_TRUE(shown(hud().crossbutton));
   EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Unlocked), 4);
 
@@ -48,7 +48,7 @@ TEST_F(OutcomeTest, SuccessUnlocksOnceShowsOverlayThenCloseButtonThenFreezesOnSu
 TEST_F(OutcomeTest, CompletingAMissionBelowTheHighestOpenLeavesUnlocked) {
   start(2, 9);
   reach_target();
-  run_seconds(3.5f);
+  step_seconds(3.5f);
   EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Unlocked), 9);
 }
 
@@ -56,7 +56,7 @@ TEST_F(OutcomeTest, BelowTheKillTargetNothingHappens) {
   start(5);
   DamageManager::KilledAnimal = hud().kills[5] - 1;
   hud().Complete_level();
-  run_seconds(4);
+  step_seconds(4);
   EXPECT_FALSE(GlobalScripts::timeOver);
   EXPECT_FALSE(shown(hud().everything_panels));
   EXPECT_EQ(hud().HuntedAnimal->text, "5/6");
@@ -109,12 +109,12 @@ TEST_F(OutcomeTest, RestartFillsTheBarForFourSecondsThenReloads) {
   EXPECT_EQ(DamageManager::KilledAnimal, 0);
   EXPECT_FLOAT_EQ(hs::audio::listener_volume(), 0.0f);
   hs::Ref<GamePlay_UI_Handler_Tarn> before = GamePlay_UI_Handler_Tarn::instance.get();
-  run_seconds(3.9f);
+  step_seconds(3.9f);
   EXPECT_TRUE(hud().loading);
   EXPECT_NEAR(hud().loadingimage->fill_amount(), 0.975f, 0.01f);
-  run_seconds(0.2f);
+  step_seconds(0.2f);
   EXPECT_FALSE(hud().loading);
-  run_seconds(0.6f);
+  step_seconds(0.6f);
   // The scene was built again: a new HUD with its briefing up.
   EXPECT_FALSE(before);
   EXPECT_TRUE(shown(hud().ObjectivePanel));
@@ -135,12 +135,12 @@ TEST_F(OutcomeTest, ShotRewardsPayCoinsAndTheFirstHideStands) {
   start(0);
   hud().HeadShotScore();
   EXPECT_TRUE(shown(hud().hitText));
-  run_seconds(1);
+  step_seconds(1);
   hud().BodyShotScore();
   EXPECT_EQ(hud().hitText->get_component<hs::Text>()->text, "BODY SHOT");
   EXPECT_EQ(hud().ScoreText->get_component<hs::Text>()->text, "$500");
   EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Coins), 800);
-  run_seconds(1.6f);  // 2.6 s after the first hit
+  step_seconds(1.6f);  // 2.6 s after the first hit
   EXPECT_FALSE(shown(hud().hitText));
   EXPECT_FALSE(shown(hud().ScoreText));
 }
