@@ -214,6 +214,57 @@ btVector3 centre_children(btCompoundShape& compound) {
   return centre;
 }
 
+// Bodies thinner than this lose contact with a heightfield's triangles between steps.
+constexpr btScalar kThinnest = 0.02f;
+
+// A spent case is a few centimetres long: as a box it would sink into the ground. It rolls
+// as a capsule along its longest side, no thinner than kThinnest, which Bullet keeps on a
+// surface reliably (rays still see the exact collider).
+std::unique_ptr<btCollisionShape> thin_stand_in(const btCollisionShape& shape) {
+  btVector3 lo, hi;
+  shape.getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 half = (hi - lo) * 0.5f;
+  if (half[half.minAxis()] >= kThinnest) return nullptr;
+  const int axis = half.maxAxis();
+  const btScalar radius = std::max(
+      half[(axis + 1) % 3] > half[(axis + 2) % 3] ? half[(axis + 1) % 3] : half[(axis + 2) % 3],
+      kThinnest);
+  const btScalar cylinder = std::max(2 * half[axis] - 2 * radius, btScalar(0));
+  if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+  if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+  return std::make_unique<btCapsuleShape>(radius, cylinder);
+}
+
+// Bullet sweeps only convex bodies against fast motion, so a body of one collider placed at
+// its origin (a spent case) is given that collider's shape itself rather than a compound.
+btCollisionShape* body_shape(btCompoundShape& compound,
+                             std::vector<std::unique_ptr<btCollisionShape>>& own, bool dynamic) {
+  if (compound.getNumChildShapes() != 1) return &compound;
+  const btTransform& t = compound.getChildTransform(0);
+  btCollisionShape* only = compound.getChildShape(0);
+  const bool at_origin = t.getOrigin().length2() < 1e-10f &&
+                         t.getRotation().angle(btQuaternion::getIdentity()) < 1e-4f;
+  if (!only->isConvex() || !at_origin) return &compound;
+  if (dynamic)
+    if (auto stand_in = thin_stand_in(*only)) {
+      own.push_back(std::move(stand_in));
+      return own.back().get();
+    }
+  return only;
+}
+
+// A spent case moves several times its own size in one step and would pass through the
+// ground's surface between two steps; Bullet sweeps a sphere for bodies that move further
+// than their own half size in a step.
+void enable_sweeps(btRigidBody& body) {
+  btVector3 lo, hi;
+  body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 half = (hi - lo) * 0.5f;
+  const btScalar smallest = std::max(half[half.minAxis()], btScalar(1e-3));
+  body.setCcdMotionThreshold(smallest);
+  body.setCcdSweptSphereRadius(smallest * 0.9f);
+}
+
 btTransform object_frame(const Transform& t) {
   return btTransform(to_bt(t.rotation()), to_bt(t.position()));
 }
@@ -244,13 +295,14 @@ void PhysicsWorld::rebuild_body_shape(Rigidbody& b) {
   }
   st.centre_offset = centre_children(*compound);
   const btTransform pose = frame * btTransform(btQuaternion::getIdentity(), st.centre_offset);
+  btCollisionShape* shape = body_shape(*compound, own, dynamic);
   if (!st.body) {
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get());
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
     st.body = std::make_unique<btRigidBody>(info);
     st.body->setLinearVelocity(to_bt(b.velocity_));
     st.body->setAngularVelocity(to_bt(b.angular_velocity_));
   } else {
-    st.body->setCollisionShape(compound.get());
+    st.body->setCollisionShape(shape);
   }
   st.shape = std::move(compound);
   st.own_shapes = std::move(own);
@@ -260,6 +312,9 @@ void PhysicsWorld::rebuild_body_shape(Rigidbody& b) {
     st.body->setLinearVelocity(btVector3(0, 0, 0));
     st.body->setAngularVelocity(btVector3(0, 0, 0));
   }
+  enable_sweeps(*st.body);
+  // Round bodies would roll down every slope for ever; a little rolling friction stops them.
+  st.body->setRollingFriction(0.05f);
   refresh_body_settings(b);
   const Role role = dynamic ? Role::body_dynamic : Role::body_kinematic;
   world_->addRigidBody(st.body.get(), group_of(role), mask_of(role));
@@ -314,6 +369,31 @@ void PhysicsWorld::sync_body(Rigidbody& b) {
   st.written_stamp = stamp;
 }
 
+namespace {
+// A heightfield is a surface: a small body that slides over it fast can end a step below
+// it and then falls for ever. The ground of a terrain is solid all the way down, so a body
+// whose centre ends below the surface is put back on top.
+void keep_above_terrain(btRigidBody& body) {
+  const Terrain* t = Terrain::active();
+  const TerrainCollider* solid = t ? t->get_component<TerrainCollider>() : nullptr;
+  if (!solid || !solid->in_world()) return;
+  btTransform pose = body.getWorldTransform();
+  const Vec3 c = to_hs(pose.getOrigin());
+  const Bounds area = t->bounds();
+  if (c.x < area.min().x || c.x > area.max().x || c.z < area.min().z || c.z > area.max().z) return;
+  const float ground = t->sample_height(c);
+  if (c.y >= ground) return;
+  btVector3 lo, hi;
+  body.getAabb(lo, hi);
+  pose.setOrigin(btVector3(c.x, ground + (hi.y() - lo.y()) * 0.5f, c.z));
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  btVector3 v = body.getLinearVelocity();
+  if (v.y() < 0) v.setY(0);
+  body.setLinearVelocity(v);
+}
+}  // namespace
+
 void PhysicsWorld::write_back_bodies() {
   for (Rigidbody* b : bodies_) {
     BodyState& st = *b->state_;
@@ -322,6 +402,7 @@ void PhysicsWorld::write_back_bodies() {
     const btScalar spin = w.length();
     if (spin > b->max_angular_velocity_ && spin > 0)
       st.body->setAngularVelocity(w * (b->max_angular_velocity_ / spin));
+    keep_above_terrain(*st.body);
     const btTransform& t = st.body->getWorldTransform();
     const Quat rot = to_hs(t.getRotation());
     b->transform().set_position(to_hs(t.getOrigin() - t.getBasis() * st.centre_offset));

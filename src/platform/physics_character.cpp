@@ -185,7 +185,9 @@ unsigned CharacterBody::move(Vec3 motion) {
   }
   pos = recover(world, *this, *PhysicsWorld::shape_of(*this), pos);
   // The ground of a terrain is solid all the way down: never end below its surface.
-  if (Terrain* t = Terrain::active()) {
+  const Terrain* t = Terrain::active();
+  const TerrainCollider* solid = t ? t->get_component<TerrainCollider>() : nullptr;
+  if (solid && solid->in_world()) {
     const Bounds b = t->bounds();
     const float half = scaled_height(transform().lossy_scale()) * 0.5f;
     const float floor = t->sample_height(pos) + half + skin_width * 0.5f;

@@ -133,12 +133,10 @@ void PhysicsWorld::insert(Collider& c) {
 void PhysicsWorld::extract(Collider& c) {
   ColliderState& st = *c.state_;
   if (st.object.getBroadphaseHandle()) world_->removeCollisionObject(&st.object);
-  if (st.owner && st.owner->state_) {
-    // The body must not keep pointing at a shape that may go away before it is rebuilt.
-    if (st.owner->state_->shape) st.owner->state_->shape->removeChildShape(st.shape.get());
-    st.owner->state_->shape_dirty = true;
-  }
+  Rigidbody* owner = st.owner;
   st.owner = nullptr;
+  // The body must not keep pointing at a shape that may go away: rebuild it without this one.
+  if (owner && owner->state_) rebuild_body_shape(*owner);
   dirty_ = true;
 }
 

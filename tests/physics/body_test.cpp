@@ -71,6 +71,15 @@ TEST_F(PhysicsTest, RigidBodyCarriesItsChildCollidersAndRaysStillSeeThem) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object->name(), "right");
   EXPECT_EQ(hit->rigidbody(), &body);
+  hit.reset();
+  // A part taken away (even destroyed) leaves the body whole with the rest.
+  right.get_component<hs::BoxCollider>()->set_enabled(false);
+  engine->run_frames(5, 0.02f);
+  engine->destroy(&right);
+  plank.transform().set_position({0, 3, 0});
+  engine->run_frames(100, 0.02f);
+  EXPECT_NEAR(plank.transform().position().y, 0.1f, 0.05f) << "lands again on the part left";
+  EXPECT_FALSE(hs::physics::raycast({1, 5, 0}, {0, -1, 0})->object->name() == "right");
   // Taking the body away leaves the parts as plain colliders where they lie.
   body.set_enabled(false);
   EXPECT_EQ(left.get_component<hs::BoxCollider>()->attached_rigidbody(), nullptr);
@@ -144,3 +153,16 @@ TEST_F(PhysicsTest, WorldStepsWithTheEnginesFixedStepLength) {
 }
 
 }  // namespace
+
+// Small, fast and thrown sideways: what sinks into a heightfield if nothing takes care.
+TEST_F(PhysicsTest, SpentCaseComesToRestOnTheTerrain) {
+  auto& t = terrain(hills());
+  const float ground = t.get_component<hs::Terrain>()->sample_height({20, 0, 20});
+  auto& shell = box("shell", {20, ground + 1.5f, 20}, {0.02f, 0.02f, 0.06f});
+  auto& body = shell.add<hs::Rigidbody>(0.02f);
+  body.add_force({2, 0, 0});
+  engine->run_frames(250, 0.02f);
+  const Vec3 p = shell.transform().position();
+  EXPECT_NEAR(p.y, t.get_component<hs::Terrain>()->sample_height(p), 0.05f);
+  EXPECT_LT(body.velocity().length(), 0.1f);
+}
