@@ -1,6 +1,7 @@
 // Animal damage and death, player and enemy health.
 #include <gtest/gtest.h>
 
+#include "animals/Change_Health_Bar.h"
 #include "animals/DamageCharacter.h"
 #include "animals/DamageManager.h"
 #include "animals/PlayerHealth.h"
@@ -9,6 +10,7 @@
 #include "missions/ObjectiveHandler.h"
 #include "missions/ScoreManager.h"
 #include "missions/gameplay_fixture.h"
+#include "platform/animation.h"
 
 namespace {
 
@@ -153,6 +155,40 @@ TEST_F(CharacterTest, PlayerHealthRegainsOnePointASecondWhileBelowAHundred) {
   step(120);
   EXPECT_FLOAT_EQ(h.currentHealth, 100.5f);
   EXPECT_EQ(engine->find("HealthText")->get_component<hs::Text>()->text, "100.5%");
+}
+
+}  // namespace
+
+namespace {
+
+class HealthBarTest : public hs::testing::EngineTest {};
+
+TEST_F(HealthBarTest, AnimalBarFollowsItsHealthAndHidesAtZero) {
+  auto& frame = engine->create_object("Frame");
+  auto& fill = engine->create_object("Fill", &frame).add<hs::Image>();
+  float health = 80;
+  auto& bar = engine->create_object("Lion").add<Change_Health_Bar>();
+  bar.Healthbar = fill;
+  bar.CurrentHealthOf = [&] { return health; };
+  bar.StartingHealthOf = [] { return 160.0f; };
+  frame.set_active(false);
+  step();
+  bar.ChangeHealthBar();
+  EXPECT_TRUE(frame.active_self());
+  EXPECT_FLOAT_EQ(fill.fill_amount(), 0.5f);
+  health = 0;
+  bar.ChangeHealthBar();
+  EXPECT_FALSE(frame.active_self());
+}
+
+TEST_F(HealthBarTest, LionsFlinchWhenDamaged) {
+  auto& lion = engine->create_object("Lion_03");
+  auto& animator = lion.add<hs::Animator>();
+  auto& health = lion.add<DamageCharacter>();
+  step();
+  health.Damage(10);
+  EXPECT_TRUE(animator.is_trigger_set("Hit"));
+  EXPECT_FLOAT_EQ(health.currentHealth, 90.0f);
 }
 
 }  // namespace

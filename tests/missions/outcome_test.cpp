@@ -121,6 +121,15 @@ TEST_F(OutcomeTest, RestartFillsTheBarForFourSecondsThenReloads) {
   EXPECT_EQ(GlobalScripts::CurrLevelIndex, 4);
 }
 
+TEST_F(OutcomeTest, RestartDuringPlayFillsTheBarWithoutThePanelAndReloads) {
+  start(4);
+  hud().OnTapRestart();
+  EXPECT_FALSE(shown(hud().loadingPanel));
+  hs::Ref<GamePlay_UI_Handler_Tarn> before = GamePlay_UI_Handler_Tarn::instance.get();
+  step_seconds(4.6f);
+  EXPECT_FALSE(before);
+}
+
 TEST_F(OutcomeTest, HomeReturnsToTheMenuWithTheCounterCleared) {
   start(7);
   DamageManager::KilledAnimal = 3;

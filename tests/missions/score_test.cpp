@@ -3,6 +3,7 @@
 
 #include "common/engine_fixture.h"
 #include "missions/ScoreManager.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -36,6 +37,36 @@ TEST_F(ScoreTest, AddsKeepsTheBestDistanceAndHidesTheReadoutAfterThreeSeconds) {
   EXPECT_TRUE(s.ReadoutShown());
   step(20);
   EXPECT_FALSE(s.ReadoutShown());
+}
+
+}  // namespace
+
+namespace {
+
+class ScoreOverlayTest : public hs::testing::EngineTest {};
+
+TEST_F(ScoreOverlayTest, DrawsScoreBestAndTheLastHitOverTheScreen) {
+  hs::UiSystem& ui = hs::install_ui(*engine);
+  auto& s = engine->create_object("Score").add<ScoreManager>();
+  step();
+  s.AddScore(100, 1200.7f);
+  step();
+  const hs::Overlay& overlay = ui.overlay();
+  const hs::OverlayCommand* score = overlay.find("SCORE 60500");
+  ASSERT_NE(score, nullptr);
+  EXPECT_EQ(score->rect, (hs::Rect{20, 20, 300, 40}));
+  EXPECT_EQ(score->style.font_size, 35);
+  EXPECT_EQ(score->style.color, hs::Color::black());
+  const hs::OverlayCommand* best = overlay.find("BEST 1200 M.");
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->style.font_size, 20);
+  const hs::OverlayCommand* hit = overlay.find("1200 M.\n+60500");
+  ASSERT_NE(hit, nullptr);
+  float cx = overlay.screen_width() / 2.0f, cy = overlay.screen_height() / 2.0f;
+  EXPECT_EQ(hit->rect, (hs::Rect{cx - 150, cy - 50, 300, 100}));
+  EXPECT_EQ(hit->style.alignment, hs::TextAnchor::middle_center);
+  step(200);
+  EXPECT_EQ(ui.overlay().find("1200 M.\n+60500"), nullptr);
 }
 
 }  // namespace
