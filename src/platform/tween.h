@@ -137,7 +137,7 @@ class TweenSystem final : public EngineSystem {
   void reindex();
 
   std::vector<Tween> tweens_;
-  // Where the running tween of each object and kind sits in tweens_, so starting a tween
+  // Where the running tween of each object and value sits in tweens_, so starting a tween
   // (often once a frame per object) finds the one it replaces without a scan.
   std::unordered_map<std::uint64_t, size_t> running_;
   std::uint64_t next_id_ = 1;

@@ -71,6 +71,28 @@ TEST_F(AnimationTest, CrossFadeReportsTheNewClipsTimeAndBlendsThePose) {
   EXPECT_NEAR(bolt_z(), -0.1f, 1e-5f);
 }
 
+// A bolt cycle cross-fades to the clip, then plays the current clip every frame and acts on
+// thresholds of its normalised time: the clip must run on and pass every threshold.
+TEST_F(AnimationTest, PlayingTheCurrentClipEveryFrameLetsItRunOn) {
+  step();
+  anim->set_clip("Bolt");
+  anim->cross_fade("Bolt", 0.5f);
+  float last = 0.0f;
+  bool passed_eject = false, passed_end = false;
+  for (int i = 0; i < 40 && !passed_end; ++i) {
+    anim->play();
+    step();
+    const float t = anim->state("Bolt")->normalized_time();
+    EXPECT_GT(t, last);
+    last = t;
+    passed_eject |= t > 0.35f;
+    passed_end |= t > 0.9f;
+  }
+  EXPECT_TRUE(passed_eject);
+  EXPECT_TRUE(passed_end);
+  EXPECT_FALSE(anim->is_playing("Idle"));
+}
+
 TEST_F(AnimationTest, SpeedScalesProgress) {
   anim->state("Reload")->speed = 0.5f;
   anim->play("Reload");
