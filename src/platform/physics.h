@@ -14,8 +14,8 @@
 // Trigger events: when a collider starts to overlap a trigger, both sides hear of it once:
 // the components on the trigger's object get on_trigger_enter(other collider) and the
 // components on the other collider's object get on_trigger_enter(trigger). Two colliders
-// that never move (no Rigidbody, no CharacterBody, never moved since they were enabled) do
-// not report each other, so a scene's static triggers stay quiet at load. Disabling either
+// that never move (no Rigidbody, no CharacterBody, never moved by code) do not report each
+// other, so a scene's static triggers stay quiet at load. Disabling either
 // side ends the overlap; enabling it again while they still overlap reports it again.
 // Callbacks run after Bullet's step, never inside it, so they may create, destroy, enable
 // and disable freely.
@@ -277,6 +277,10 @@ TerrainData TerrainData::from_function(int resolution, Vec3 size, Fn&& height) {
 // Rigidbody: moves its object by forces, gravity and contacts. Its shape is made of the
 // non-trigger colliders on its object and its descendants (those under a deeper Rigidbody
 // belong to that one). A kinematic body follows its transform and pushes others.
+// Small things are kept from sinking into the ground: a body of one collider is swept
+// against fast motion, one thinner than 4 cm collides as a capsule of that size (rays still
+// see its exact collider), and a body that ends a step below the active terrain's surface
+// is put back on top.
 enum class ForceMode {
   force,            // continuous: mass-dependent, acts over the next step
   impulse,          // instant: mass-dependent
