@@ -94,9 +94,11 @@ void pause_all();
 void resume_all();
 bool is_paused();
 
-// Built-in sounds, synthesised on first use and cached for the run: "shot", "bolt_start",
-// "bolt_end", "reload_start", "reload_end", "impact", "deer_call", "roar", "bark", "howl",
-// "grunt", "click", "menu_music", "gameplay_music", "zoom_music". Null for other names.
+// Built-in sounds, synthesised on first use and cached for the run. Rifle: "shot",
+// "bolt_start", "bolt_end", "reload_start", "reload_end", "impact". Animals: "deer_call",
+// "roar", "bark", "howl", "grunt", "growl". Player: "hurt", "death". Pick-ups: "coin",
+// "checkpoint". Menus: "click". Music loops: "menu_music", "gameplay_music", "zoom_music".
+// Null for other names.
 AudioClipRef builtin(std::string_view name);
 const std::vector<std::string>& builtin_names();
 }  // namespace audio

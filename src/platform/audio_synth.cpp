@@ -206,6 +206,44 @@ AudioClipRef make_grunt() {
   return s.finish("grunt", 0.8f);
 }
 
+AudioClipRef make_growl() {  // a chaser's attack
+  Synth s(0.6f, 66);
+  s.tone(0.0f, 0.55f, 180.0f, 120.0f, 0.6f, Wave::saw, 0.03f, 0.25f);
+  s.noise(0.0f, 0.55f, 0.6f, 0.18f, 0.03f, 0.2f);
+  return s.finish("growl", 0.85f);
+}
+
+// The player ------------------------------------------------------------------------------
+AudioClipRef make_hurt() {
+  Synth s(0.35f, 81);
+  s.tone(0.0f, 0.3f, 240.0f, 170.0f, 0.6f, Wave::triangle, 0.01f, 0.12f);
+  s.noise(0.0f, 0.25f, 0.3f, 0.2f, 0.005f, 0.08f);
+  return s.finish("hurt", 0.75f);
+}
+
+AudioClipRef make_death() {
+  Synth s(1.2f, 82);
+  s.tone(0.0f, 1.1f, 220.0f, 90.0f, 0.6f, Wave::triangle, 0.02f, 0.5f);
+  s.noise(0.0f, 1.0f, 0.25f, 0.1f, 0.05f, 0.4f);
+  return s.finish("death", 0.75f);
+}
+
+// Pick-ups ------------------------------------------------------------------------------
+AudioClipRef make_coin() {
+  Synth s(0.35f, 91);
+  s.tone(0.0f, 0.1f, midi(83), midi(83), 0.6f, Wave::square, 0.001f, 0.05f);
+  s.tone(0.08f, 0.25f, midi(88), midi(88), 0.6f, Wave::square, 0.001f, 0.08f);
+  return s.finish("coin", 0.5f);
+}
+
+AudioClipRef make_checkpoint() {
+  Synth s(0.6f, 92);
+  const int notes[] = {72, 76, 79};
+  for (int i = 0; i < 3; ++i)
+    s.tone(i * 0.12f, 0.3f, midi(notes[i]), midi(notes[i]), 0.5f, Wave::triangle, 0.002f, 0.12f);
+  return s.finish("checkpoint", 0.55f);
+}
+
 // Music loops ----------------------------------------------------------------------------
 // Each loop is whole bars long and every note ends inside the loop, so it repeats cleanly.
 AudioClipRef make_menu_music() {
@@ -267,6 +305,11 @@ constexpr Builtin kBuiltins[] = {
     {"bark", make_bark},
     {"howl", make_howl},
     {"grunt", make_grunt},
+    {"growl", make_growl},
+    {"hurt", make_hurt},
+    {"death", make_death},
+    {"coin", make_coin},
+    {"checkpoint", make_checkpoint},
     {"click", make_click},
     {"menu_music", make_menu_music},
     {"gameplay_music", make_gameplay_music},
