@@ -196,6 +196,23 @@ TEST_F(GameRendererTest, TerrainTakesItsRenderersLookAndFadesIntoFog) {
   EXPECT_NEAR(far[1], 204, 6);
 }
 
+TEST_F(GameRendererTest, ATerrainMeshRendererDrawsTheActiveTerrainInItsColour) {
+  SceneObject& field = engine_->create_object("Terrain");
+  field.transform().set_position({-100, 0, -100});
+  field.add<Terrain>(
+      TerrainData::from_function(17, {200, 0, 200}, [](float, float) { return 0.0f; }));
+  SceneObject& ground = engine_->create_object("Ground");
+  auto& cover = ground.add<MeshRenderer>(PrimitiveMesh::named, Color(0.9f, 0.9f, 0.1f));
+  cover.mesh_name = kTerrainMeshName;
+  Camera& camera = camera_at({0, 3, -20}, {0, 0, 0});
+  camera.clear_flags = CameraClear::solid_color;
+
+  const Picture p = run_and_capture(1);
+  EXPECT_EQ(renderer_->stats().meshes, 1) << "the terrain is drawn once, in the cover's look";
+  const std::uint8_t* ground_px = at_world(p, camera, {0, 0, 0});
+  EXPECT_GT(ground_px[1], ground_px[2] + 60) << "yellow ground";
+}
+
 TEST_F(GameRendererTest, PointAndSpotLightsReachOnlyTheirRangeAndCone) {
   render_settings().ambient_light = Color(0, 0, 0);
   SceneObject& sun = engine_->create_object("Sun");

@@ -170,7 +170,8 @@ bool GameRenderer::draw_shadow_map(Engine& engine, const Camera& camera, const L
   const Vec3 focus = camera.transform().position() + camera.forward() * reach;
   shadow_->begin(light.direction, focus, kShadowRadius);
   for (const MeshRenderer* r : engine.find_components<MeshRenderer>()) {
-    if (!r->cast_shadows || !r->is_active_and_enabled() ||
+    // The ground receives shadows; as a caster it would only shadow itself.
+    if (!r->cast_shadows || is_terrain_cover(*r) || !r->is_active_and_enabled() ||
         !camera.renders_layer(r->object().layer())) {
       continue;
     }
@@ -185,7 +186,12 @@ const GpuMesh& GameRenderer::mesh_for(const MeshRenderer& r) {
   return r.mesh == PrimitiveMesh::named ? meshes_.named(r.mesh_name) : meshes_.primitive(r.mesh);
 }
 
+bool GameRenderer::is_terrain_cover(const MeshRenderer& r) {
+  return r.mesh == PrimitiveMesh::named && r.mesh_name == kTerrainMeshName;
+}
+
 void GameRenderer::draw_meshes(Engine& engine, const Camera& camera) {
+  covered_terrain_ = nullptr;
   struct Translucent {
     const MeshRenderer* renderer;
     float distance;
@@ -209,11 +215,13 @@ void GameRenderer::draw_meshes(Engine& engine, const Camera& camera) {
   }
 }
 
-// A terrain takes its look from a plain Renderer on its object (the mesh renderers there
-// draw their own shapes); without one it is bare earth.
+// A terrain that no "terrain" mesh renderer covered takes its look from a plain Renderer
+// on its own object (mesh renderers there draw their own shapes); without one it is bare
+// earth.
 void GameRenderer::draw_terrains(Engine& engine, const Camera& camera) {
   for (const Terrain* t : engine.find_components<Terrain>()) {
     if (!t->is_active_and_enabled() || !camera.renders_layer(t->object().layer())) continue;
+    if (t == covered_terrain_) continue;
     Material material;
     material.colour = kBareEarth;
     for (const Renderer* r : t->object().get_components<Renderer>()) {
@@ -228,6 +236,15 @@ void GameRenderer::draw_terrains(Engine& engine, const Camera& camera) {
 }
 
 void GameRenderer::draw_mesh(const MeshRenderer& r) {
+  if (is_terrain_cover(r)) {
+    // The scene's ground look: the active terrain's surface in this renderer's material.
+    if (const Terrain* t = Terrain::active()) {
+      scene_->draw(meshes_.terrain(*t), translation(t->origin()), material_of(r, pictures_));
+      covered_terrain_ = t;
+      ++stats_.meshes;
+      return;
+    }
+  }
   scene_->draw(mesh_for(r), r.transform().local_to_world(), material_of(r, pictures_));
   ++stats_.meshes;
 }

@@ -30,6 +30,10 @@ struct RenderStats {
   int overlay_commands = 0;
 };
 
+// A mesh renderer naming this mesh draws the active terrain's surface in its own material
+// (the environment's ground colour); terrains nobody covers draw themselves.
+inline constexpr const char* kTerrainMeshName = "terrain";
+
 class GameRenderer final : public EngineSystem {
  public:
   // Needs the window's GL context current. Null with the reason (a shader that does not
@@ -50,6 +54,7 @@ class GameRenderer final : public EngineSystem {
   void draw_meshes(Engine& engine, const Camera& camera);
   void draw_mesh(const MeshRenderer& renderer);
   const GpuMesh& mesh_for(const MeshRenderer& renderer);
+  static bool is_terrain_cover(const MeshRenderer& renderer);
   void clear_for(const Camera& camera);
   // False when shadows are off (quality) or unavailable.
   bool draw_shadow_map(Engine& engine, const Camera& camera, const Light& light);
@@ -69,6 +74,7 @@ class GameRenderer final : public EngineSystem {
   ParticleSimulator simulator_;
   RenderStats stats_;
   std::vector<Billboard> blended_, additive_;
+  const Terrain* covered_terrain_ = nullptr;  // drawn by a "terrain" mesh renderer this camera
 };
 
 }  // namespace hs::desktop
