@@ -106,8 +106,8 @@ AnimationState& Animator::add_state(std::string name, AnimationClipRef clip) {
   return player_.add(std::move(name), std::move(clip));
 }
 
-void Animator::add_transition(std::string from, std::string to,
-                              std::vector<AnimatorCondition> when, float fade_seconds) {
+void Animator::add_transition(std::string from, std::string to, std::vector<AnimatorCondition> when,
+                              float fade_seconds) {
   transitions_.push_back({std::move(from), std::move(to), std::move(when), fade_seconds});
 }
 
@@ -134,14 +134,18 @@ bool Animator::consume_trigger(std::string_view name) {
   return was;
 }
 
-void Animator::set_float(std::string_view name, float value) { floats_[std::string(name)] = value; }
+void Animator::set_float(std::string_view name, float value) {
+  floats_[std::string(name)] = value;
+}
 
 float Animator::get_float(std::string_view name) const {
   auto it = floats_.find(std::string(name));
   return it == floats_.end() ? 0.0f : it->second;
 }
 
-void Animator::set_bool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
+void Animator::set_bool(std::string_view name, bool value) {
+  bools_[std::string(name)] = value;
+}
 
 bool Animator::get_bool(std::string_view name) const {
   auto it = bools_.find(std::string(name));
@@ -171,11 +175,16 @@ bool Animator::play(std::string_view state, float fade_seconds) {
 
 bool Animator::holds(const AnimatorCondition& c) const {
   switch (c.kind) {
-    case AnimatorCondition::trigger: return is_trigger_set(c.parameter);
-    case AnimatorCondition::is_true: return get_bool(c.parameter);
-    case AnimatorCondition::is_false: return !get_bool(c.parameter);
-    case AnimatorCondition::greater: return get_float(c.parameter) > c.threshold;
-    case AnimatorCondition::less: return get_float(c.parameter) < c.threshold;
+    case AnimatorCondition::trigger:
+      return is_trigger_set(c.parameter);
+    case AnimatorCondition::is_true:
+      return get_bool(c.parameter);
+    case AnimatorCondition::is_false:
+      return !get_bool(c.parameter);
+    case AnimatorCondition::greater:
+      return get_float(c.parameter) > c.threshold;
+    case AnimatorCondition::less:
+      return get_float(c.parameter) < c.threshold;
   }
   return false;
 }
@@ -229,8 +238,12 @@ void step_all(std::vector<Ref<T>>& list, float dt) {
 }
 }  // namespace
 
-void AnimationSystem::add(Animation& a) { list_once(animations_, a); }
-void AnimationSystem::add(Animator& a) { list_once(animators_, a); }
+void AnimationSystem::add(Animation& a) {
+  list_once(animations_, a);
+}
+void AnimationSystem::add(Animator& a) {
+  list_once(animators_, a);
+}
 
 void AnimationSystem::on_after_frame(Engine& engine) {
   const float dt = engine.time().delta;

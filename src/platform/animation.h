@@ -34,9 +34,9 @@ struct PartKey {
 };
 
 struct PartTrack {
-  std::string part;  // child path from the animated object, "" for the object itself
-  bool moves = true;    // position keys apply
-  bool turns = true;    // rotation keys apply
+  std::string part;           // child path from the animated object, "" for the object itself
+  bool moves = true;          // position keys apply
+  bool turns = true;          // rotation keys apply
   std::vector<PartKey> keys;  // sorted by time
   // Adds a key; keys must come in time order.
   PartTrack& key(float time, Vec3 position, Quat rotation = {});
@@ -137,7 +137,7 @@ class ClipPlayer {
   Transform* part(SceneObject& root, const std::string& path);
   void blend_state(SceneObject& root, const AnimationState& s);
   std::vector<std::unique_ptr<AnimationState>> states_;
-  std::vector<Blend> blends_;     // scratch space of apply(), kept to spare allocations
+  std::vector<Blend> blends_;  // scratch space of apply(), kept to spare allocations
   std::vector<CurveSum> curve_sums_;
   std::unordered_map<std::string, Ref<SceneObject>> parts_;
   // Curves keep the value last written, as a property keeps what an animation set it to.

@@ -34,11 +34,21 @@ MixVoice mix_voice(const AudioSource& s, std::uint64_t id, const AudioClipRef& c
 
 // Global controls ------------------------------------------------------------------------
 namespace audio {
-void set_listener_volume(float volume) { g_listener_volume = clamp01(volume); }
-float listener_volume() { return g_listener_volume; }
-void pause_all() { g_paused = true; }
-void resume_all() { g_paused = false; }
-bool is_paused() { return g_paused; }
+void set_listener_volume(float volume) {
+  g_listener_volume = clamp01(volume);
+}
+float listener_volume() {
+  return g_listener_volume;
+}
+void pause_all() {
+  g_paused = true;
+}
+void resume_all() {
+  g_paused = false;
+}
+bool is_paused() {
+  return g_paused;
+}
 }  // namespace audio
 
 // AudioSource -----------------------------------------------------------------------------
@@ -85,7 +95,9 @@ void AudioSource::on_start() {
   if (play_on_enable && !is_playing()) play();
 }
 
-void AudioSource::on_disable() { stop(); }
+void AudioSource::on_disable() {
+  stop();
+}
 
 // Advances the voices by `dt` real seconds and returns those that reached their end.
 std::vector<AudioSource::Voice> AudioSource::finish_voices(float dt, std::uint64_t frame,
@@ -116,7 +128,9 @@ std::vector<AudioSource::Voice> AudioSource::finish_voices(float dt, std::uint64
 AudioSystem::AudioSystem() : mixer_(std::make_shared<AudioMixer>()) {}
 
 // A sound card callback may still hold the mixer: leave it silent.
-AudioSystem::~AudioSystem() { mixer_->publish(std::make_shared<MixSnapshot>()); }
+AudioSystem::~AudioSystem() {
+  mixer_->publish(std::make_shared<MixSnapshot>());
+}
 
 void AudioSystem::add(AudioSource& source) {
   for (auto& r : sources_)
@@ -132,10 +146,12 @@ void AudioSystem::on_render(Engine& engine) {
     AudioSource* s = ref.get();
     if (!s) continue;
     for (auto& v : s->finish_voices(time.unscaled_delta, time.frame_count, paused))
-      draining_.push_back({mix_voice(*s, v.id, v.clip, v.gain, false), time.real_time + kDrainSeconds});
+      draining_.push_back(
+          {mix_voice(*s, v.id, v.clip, v.gain, false), time.real_time + kDrainSeconds});
     if (s->main_.id)
       snapshot->voices.push_back(mix_voice(*s, s->main_.id, s->main_.clip, 1.0f, s->main_.loops));
-    for (auto& v : s->shots_) snapshot->voices.push_back(mix_voice(*s, v.id, v.clip, v.gain, false));
+    for (auto& v : s->shots_)
+      snapshot->voices.push_back(mix_voice(*s, v.id, v.clip, v.gain, false));
   }
   std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r || !r->is_playing(); });
   std::erase_if(draining_, [&](const Draining& d) { return d.until <= time.real_time; });

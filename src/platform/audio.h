@@ -47,7 +47,7 @@ class AudioSource final : public Component {
   float volume = 1.0f;  // 0..1
   float pitch = 1.0f;   // playback rate; 0.5 plays an octave lower at half speed
   bool loop = false;
-  bool mute = false;    // silent, but time runs on
+  bool mute = false;            // silent, but time runs on
   bool play_on_enable = false;  // music players start when their object is shown
 
   // Starts `clip` from the beginning (a clip already playing starts over).
@@ -110,8 +110,8 @@ const std::vector<std::string>& builtin_names();
 struct MixVoice {
   std::uint64_t id = 0;
   AudioClipRef clip;
-  float gain = 1.0f;      // source volume × one-shot scale, 0 when muted
-  float rate = 1.0f;      // pitch
+  float gain = 1.0f;  // source volume × one-shot scale, 0 when muted
+  float rate = 1.0f;  // pitch
   bool loop = false;
 };
 
@@ -134,11 +134,11 @@ class AudioMixer {
  private:
   struct Cursor {
     MixVoice voice;
-    double frame = 0.0;     // position in clip frames
+    double frame = 0.0;         // position in clip frames
     float applied_gain = 0.0f;  // gain at the end of the last buffer, ramped toward the goal
     bool seen = false;
     bool ended = false;
-    bool leaving = false;   // gone from the snapshot: ramp to silence, then drop
+    bool leaving = false;  // gone from the snapshot: ramp to silence, then drop
   };
   void sync(const MixSnapshot& snapshot);
   void render(Cursor& c, float* out, int frames, int channels, int sample_rate, float master_from,

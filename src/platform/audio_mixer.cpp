@@ -6,7 +6,9 @@
 
 namespace hs {
 
-AudioMixer::AudioMixer() { cursors_.reserve(64); }  // keeps the audio thread off the heap
+AudioMixer::AudioMixer() {
+  cursors_.reserve(64);
+}  // keeps the audio thread off the heap
 
 void AudioMixer::publish(std::shared_ptr<const MixSnapshot> snapshot) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -68,8 +70,9 @@ void AudioMixer::render(Cursor& c, float* out, int frames, int channels, int sam
       const float sample = lerp(data[a], data[b], f) * g;
       for (int ch = 0; ch < channels; ++ch) frame_out[ch] += sample;
     } else if (channels == 1) {
-      frame_out[0] += 0.5f * g * (lerp(data[a * cc], data[b * cc], f) +
-                                  lerp(data[a * cc + 1], data[b * cc + 1], f));
+      frame_out[0] +=
+          0.5f * g *
+          (lerp(data[a * cc], data[b * cc], f) + lerp(data[a * cc + 1], data[b * cc + 1], f));
     } else {
       for (int ch = 0; ch < channels; ++ch) {
         const int sc = std::min(ch, cc - 1);
@@ -100,7 +103,8 @@ void AudioMixer::mix(float* out, int frames, int channels, int sample_rate) {
     return;
   }
   const float master_to = snapshot ? clamp01(snapshot->listener_volume) : 0.0f;
-  for (auto& c : cursors_) render(c, out, frames, channels, sample_rate, applied_master_, master_to);
+  for (auto& c : cursors_)
+    render(c, out, frames, channels, sample_rate, applied_master_, master_to);
   applied_master_ = master_to;
   std::erase_if(cursors_, [](const Cursor& c) { return c.leaving; });
   for (size_t i = 0, n = static_cast<size_t>(frames) * channels; i < n; ++i)

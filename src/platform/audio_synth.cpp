@@ -83,10 +83,14 @@ class Synth {
   static float shape(Wave w, float phase) {
     const float p = std::fmod(phase, kTau) / kTau;  // 0..1
     switch (w) {
-      case Wave::sine: return std::sin(phase);
-      case Wave::triangle: return 4.0f * std::fabs(p - 0.5f) - 1.0f;
-      case Wave::saw: return 2.0f * p - 1.0f;
-      case Wave::square: return p < 0.5f ? 1.0f : -1.0f;
+      case Wave::sine:
+        return std::sin(phase);
+      case Wave::triangle:
+        return 4.0f * std::fabs(p - 0.5f) - 1.0f;
+      case Wave::saw:
+        return 2.0f * p - 1.0f;
+      case Wave::square:
+        return p < 0.5f ? 1.0f : -1.0f;
     }
     return 0.0f;
   }
@@ -108,13 +112,15 @@ class Synth {
 };
 using Wave = Synth::Wave;
 
-float midi(int note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
+float midi(int note) {
+  return 440.0f * std::pow(2.0f, (note - 69) / 12.0f);
+}
 
 // Effects --------------------------------------------------------------------------------
 AudioClipRef make_shot() {
   Synth s(0.9f, 11);
-  s.noise(0.0f, 0.9f, 1.0f, 0.55f, 0.0008f, 0.06f);   // the crack
-  s.noise(0.0f, 0.9f, 0.45f, 0.08f, 0.002f, 0.25f);   // the rolling report
+  s.noise(0.0f, 0.9f, 1.0f, 0.55f, 0.0008f, 0.06f);                   // the crack
+  s.noise(0.0f, 0.9f, 0.45f, 0.08f, 0.002f, 0.25f);                   // the rolling report
   s.tone(0.0f, 0.4f, 90.0f, 40.0f, 0.9f, Wave::sine, 0.001f, 0.09f);  // the thump
   return s.finish("shot");
 }
@@ -271,7 +277,7 @@ AudioClipRef make_gameplay_music() {
     s.note(at, 4 * beat, midi(roots[bar] + 7), 0.1f, Wave::triangle);
     for (int b = 0; b < 4; ++b) {
       s.tone(at + b * beat, 0.3f, 70.0f, 45.0f, 0.5f, Wave::sine, 0.002f, 0.08f);  // drum
-      s.noise(at + b * beat + beat / 2, 0.08f, 0.12f, 0.7f, 0.001f, 0.02f);       // hat
+      s.noise(at + b * beat + beat / 2, 0.08f, 0.12f, 0.7f, 0.001f, 0.02f);        // hat
     }
   }
   return s.finish("gameplay_music", 0.55f);

@@ -8,7 +8,9 @@
 namespace hs {
 namespace {
 
-TweenSystem& system_for(SceneObject& object) { return install_tweens(object.engine()); }
+TweenSystem& system_for(SceneObject& object) {
+  return install_tweens(object.engine());
+}
 
 TweenSystem* current_system() {
   return Engine::has_current() ? Engine::current().system<TweenSystem>() : nullptr;
@@ -21,7 +23,8 @@ TweenId TweenSystem::start(SceneObject& object, TweenKind kind, Vec3 goal, Tween
   const std::uint64_t key = slot(object.handle(), kind);
   if (auto it = running_.find(key); it != running_.end()) {
     Tween& old = tweens_[it->second];
-    if (old.object.handle() == object.handle() && channel(old.kind) == channel(kind)) old.done = true;
+    if (old.object.handle() == object.handle() && channel(old.kind) == channel(kind))
+      old.done = true;
   }
   running_[key] = tweens_.size();
   Tween t;
@@ -127,7 +130,9 @@ void TweenSystem::reindex() {
     if (!tweens_[i].done) running_[slot(tweens_[i].object.handle(), tweens_[i].kind)] = i;
 }
 
-void TweenSystem::on_object_destroyed(Engine&, SceneObject& object) { cancel_object(object.handle()); }
+void TweenSystem::on_object_destroyed(Engine&, SceneObject& object) {
+  cancel_object(object.handle());
+}
 
 // Queries ------------------------------------------------------------------------------------
 bool TweenSystem::is_running(TweenId id) const {
@@ -152,8 +157,8 @@ bool TweenSystem::is_tweening(Handle object, const TweenKind* kind) const {
 }
 
 int TweenSystem::running_count() const {
-  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(),
-                                        [](const Tween& t) { return !t.done; }));
+  return static_cast<int>(
+      std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return !t.done; }));
 }
 
 TweenSystem& install_tweens(Engine& engine) {

@@ -5,7 +5,8 @@
 // Sections: Ease · NamedCall · TweenArgs · starting and stopping tweens · TweenSystem
 //
 //   // slide a panel back into place in real time, also while the game is paused
-//   hs::tween::move_to(object(), start_pos, {.time = 1, .delay = 0.5f, .ease = hs::Ease::in_out_back,
+//   hs::tween::move_to(object(), start_pos, {.time = 1, .delay = 0.5f, .ease =
+//   hs::Ease::in_out_back,
 //                      .local = true, .ignore_time_scale = true,
 //                      .on_complete = HS_METHOD(tweenComplete)});
 //
@@ -30,16 +31,36 @@ namespace hs {
 // ---------------------------------------------------------------------------------------
 enum class Ease {
   linear,
-  in_quad, out_quad, in_out_quad,
-  in_cubic, out_cubic, in_out_cubic,
-  in_quart, out_quart, in_out_quart,
-  in_quint, out_quint, in_out_quint,
-  in_sine, out_sine, in_out_sine,
-  in_expo, out_expo, in_out_expo,
-  in_circ, out_circ, in_out_circ,
-  in_back, out_back, in_out_back,
-  in_elastic, out_elastic, in_out_elastic,
-  in_bounce, out_bounce, in_out_bounce,
+  in_quad,
+  out_quad,
+  in_out_quad,
+  in_cubic,
+  out_cubic,
+  in_out_cubic,
+  in_quart,
+  out_quart,
+  in_out_quart,
+  in_quint,
+  out_quint,
+  in_out_quint,
+  in_sine,
+  out_sine,
+  in_out_sine,
+  in_expo,
+  out_expo,
+  in_out_expo,
+  in_circ,
+  out_circ,
+  in_out_circ,
+  in_back,
+  out_back,
+  in_out_back,
+  in_elastic,
+  out_elastic,
+  in_out_elastic,
+  in_bounce,
+  out_bounce,
+  in_out_bounce,
 };
 
 // The curve's value at progress t: 0 at t <= 0, 1 at t >= 1; back and elastic curves
@@ -68,7 +89,7 @@ struct TweenArgs {
   Ease ease = Ease::out_expo;
   bool local = false;              // move and rotate in the parent's space
   bool ignore_time_scale = false;  // count real seconds: runs at time scale 0 too
-  NamedCall on_complete{};  // an initializer, so designated initializers may leave it out
+  NamedCall on_complete{};         // an initializer, so designated initializers may leave it out
 };
 
 enum class TweenKind { move, rotate, look, scale };
@@ -130,9 +151,12 @@ class TweenSystem final : public EngineSystem {
   NamedCall advance(Tween& t, const Time& time);
 
   // Rotate and look both drive the rotation, so they share a slot.
-  static int channel(TweenKind kind) { return kind == TweenKind::look ? 1 : static_cast<int>(kind); }
+  static int channel(TweenKind kind) {
+    return kind == TweenKind::look ? 1 : static_cast<int>(kind);
+  }
   static std::uint64_t slot(Handle object, TweenKind kind) {
-    return (static_cast<std::uint64_t>(object.index) << 2) | static_cast<std::uint64_t>(channel(kind));
+    return (static_cast<std::uint64_t>(object.index) << 2) |
+           static_cast<std::uint64_t>(channel(kind));
   }
   void reindex();
 
@@ -149,11 +173,13 @@ TweenSystem& install_tweens(Engine& engine);
 }  // namespace hs
 
 // A completion call of this component's method, named after it: HS_METHOD(tweenComplete).
-#define HS_METHOD(method) \
-  ::hs::NamedCall { ::hs::Ref<::hs::Component>(this), #method, [this] { method(); } }
+#define HS_METHOD(method)                                           \
+  ::hs::NamedCall {                                                 \
+    ::hs::Ref<::hs::Component>(this), #method, [this] { method(); } \
+  }
 // The same for a method of another component: HS_METHOD_OF(panel, tweenComplete). The call
 // is only made while that component exists.
-#define HS_METHOD_OF(component, method)                                          \
-  ::hs::NamedCall {                                                              \
+#define HS_METHOD_OF(component, method)                                                    \
+  ::hs::NamedCall {                                                                        \
     ::hs::Ref<::hs::Component>(&(component)), #method, [c = &(component)] { c->method(); } \
   }

@@ -4,8 +4,8 @@
 
 #include "common/engine_fixture.h"
 
-using hs::testing::EngineTest;
 using hs::Vec3;
+using hs::testing::EngineTest;
 
 namespace {
 
@@ -247,8 +247,9 @@ TEST_F(AnimatorTest, DisabledAnimatorWaitsAndEnablingStartsTheDefaultState) {
 TEST_F(AnimatorTest, FloatAndBoolConditionsChooseStates) {
   animator->add_state("run", clip("run", 1.0f, hs::WrapMode::loop));
   animator->add_transition("still", "run", {{hs::AnimatorCondition::greater, "speed", 0.1f}}, 0.2f);
-  animator->add_transition("run", "still", {{hs::AnimatorCondition::less, "speed", 0.1f},
-                                           {hs::AnimatorCondition::is_false, "dead", 0}});
+  animator->add_transition(
+      "run", "still",
+      {{hs::AnimatorCondition::less, "speed", 0.1f}, {hs::AnimatorCondition::is_false, "dead", 0}});
   step();
   animator->set_float("speed", 0.8f);
   step();

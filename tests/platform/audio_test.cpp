@@ -82,7 +82,8 @@ TEST_F(AudioTest, LoopingClipKeepsPlayingAndStopsWhenLoopIsSwitchedOff) {
   source->play();
   step(60);
   EXPECT_TRUE(source->is_playing());
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(peak(mix(200)), 0.3f, 1e-5f);  // 0.8 s through a 0.25 s clip
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(peak(mix(200)), 0.3f, 1e-5f);  // 0.8 s through a 0.25 s clip
   source->loop = false;
   step(20);
   EXPECT_FALSE(source->is_playing());

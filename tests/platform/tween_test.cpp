@@ -4,8 +4,8 @@
 
 #include "common/engine_fixture.h"
 
-using hs::testing::EngineTest;
 using hs::Vec3;
+using hs::testing::EngineTest;
 
 namespace {
 
@@ -42,7 +42,10 @@ TEST_F(EngineTest, RealTimeTweenRunsAndCompletesOnceWhileTimeIsStopped) {
   auto& s = panel.add<Slider>();
   panel.transform().set_local_position({-1000, 0, 0});
   engine->time().time_scale = 0.0f;
-  s.slide({0, 0, 0}, {.time = 1.0f, .delay = 0.5f, .ease = hs::Ease::in_out_back, .local = true,
+  s.slide({0, 0, 0}, {.time = 1.0f,
+                      .delay = 0.5f,
+                      .ease = hs::Ease::in_out_back,
+                      .local = true,
                       .ignore_time_scale = true});
   step(27);  // 0.45 s: still waiting out the delay
   EXPECT_FLOAT_EQ(panel.transform().local_position().x, -1000.0f);
@@ -99,7 +102,7 @@ TEST_F(EngineTest, NewTweenOnTheSameValueReplacesTheRunningOne) {
   step(40);
   EXPECT_EQ(o.transform().position(), (Vec3{0, 5, 0}));
   EXPECT_NEAR(o.transform().euler_angles().y, 90.0f, 1e-3f);  // a rotation is another kind
-  EXPECT_EQ(s.completions, 1);  // the replaced tween never completes
+  EXPECT_EQ(s.completions, 1);                                // the replaced tween never completes
   EXPECT_FALSE(hs::tween::is_tweening(o));
 
   // Rotate and look both turn the object: going back to rest ends the look.
@@ -139,7 +142,8 @@ TEST_F(EngineTest, CompletionForADestroyedComponentIsSkippedWithAWarning) {
   auto& mover = engine->create_object("mover");
   auto& owner = engine->create_object("owner");
   auto& s = owner.add<Slider>();
-  hs::tween::move_to(mover, {1, 0, 0}, {.time = 0.2f, .on_complete = HS_METHOD_OF(s, tweenComplete)});
+  hs::tween::move_to(mover, {1, 0, 0},
+                     {.time = 0.2f, .on_complete = HS_METHOD_OF(s, tweenComplete)});
   engine->destroy(&owner);
   step(20);
   EXPECT_EQ(mover.transform().position(), (Vec3{1, 0, 0}));
@@ -183,13 +187,18 @@ TEST(Ease, CurvesHaveTheirShape) {
     hs::Ease curve;
     float t, want;
   } cases[] = {
-      {hs::Ease::linear, 0.5f, 0.5f},        {hs::Ease::in_quad, 0.5f, 0.25f},
-      {hs::Ease::out_quad, 0.5f, 0.75f},     {hs::Ease::in_out_cubic, 0.25f, 0.0625f},
-      {hs::Ease::in_out_quint, 0.5f, 0.5f},  {hs::Ease::out_sine, 1.0f / 3.0f, 0.5f},
-      {hs::Ease::out_expo, 0.1f, 0.5f},      {hs::Ease::in_circ, 0.6f, 0.2f},
+      {hs::Ease::linear, 0.5f, 0.5f},
+      {hs::Ease::in_quad, 0.5f, 0.25f},
+      {hs::Ease::out_quad, 0.5f, 0.75f},
+      {hs::Ease::in_out_cubic, 0.25f, 0.0625f},
+      {hs::Ease::in_out_quint, 0.5f, 0.5f},
+      {hs::Ease::out_sine, 1.0f / 3.0f, 0.5f},
+      {hs::Ease::out_expo, 0.1f, 0.5f},
+      {hs::Ease::in_circ, 0.6f, 0.2f},
       {hs::Ease::out_bounce, 1.0f / 2.75f, 1.0f},
   };
-  for (const auto& c : cases) EXPECT_NEAR(hs::ease(c.curve, c.t), c.want, 1e-4f) << hs::ease_name(c.curve);
+  for (const auto& c : cases)
+    EXPECT_NEAR(hs::ease(c.curve, c.t), c.want, 1e-4f) << hs::ease_name(c.curve);
   // Back curves pull back before they go, and overshoot before they settle.
   EXPECT_LT(hs::ease(hs::Ease::in_out_back, 0.1f), 0.0f);
   EXPECT_GT(hs::ease(hs::Ease::in_out_back, 0.9f), 1.0f);
