@@ -5,10 +5,10 @@
 // Sections: Ease · NamedCall · TweenArgs · starting and stopping tweens · TweenSystem
 //
 //   // slide a panel back into place in real time, also while the game is paused
-//   hs::tween::move_to(object(), start_pos, {.time = 1, .delay = 0.5f, .ease =
-//   hs::Ease::in_out_back,
-//                      .local = true, .ignore_time_scale = true,
-//                      .on_complete = HS_METHOD(tweenComplete)});
+//   hs::tween::move_to(object(), start_pos,
+//                      {.time = 1, .delay = 0.5f, .ease = hs::Ease::in_out_back,
+//                       .local = true, .ignore_time_scale = true,
+//                       .on_complete = HS_METHOD(tweenComplete)});
 //
 // Rules the game relies on:
 //  - a new tween that drives the same value of the same object (its position; its rotation,
