@@ -77,10 +77,14 @@ TEST_F(EnvironmentTest, UnknownModeChangesNothing) {
 
 class EnvironmentSceneTest : public hs_test::GameplayTest {};
 
-TEST_F(EnvironmentSceneTest, OnlyTheChosenRootIsShown) {
+TEST_F(EnvironmentSceneTest, OnlyTheChosenRootIsShownOnGroundOfItsColour) {
   const char* roots[] = {"SNOWENVIR", "FORESTENVIR", "DESERTENVIR"};
+  std::vector<hs::Color> grounds;
   for (int mode = 0; mode < 3; ++mode) {
     load(3, mode);
+    hs::Color ground = engine->find("Terrain")->get_component<hs::Renderer>()->material().color;
+    for (const hs::Color& other : grounds) EXPECT_NE(ground, other) << roots[mode];
+    grounds.push_back(ground);
     EXPECT_TRUE(shown(hud().SNOWENVIR) == (mode == 0)) << roots[mode];
     EXPECT_TRUE(shown(hud().FORESTENVIR) == (mode == 1)) << roots[mode];
     EXPECT_TRUE(shown(hud().DESERTENVIR) == (mode == 2)) << roots[mode];

@@ -71,7 +71,7 @@ PlayerObjects build_player(hs::Engine& engine) {
   p.camera = &cam;
 
   hs::SceneObject& guns = engine.create_object("GunsModel", &cam);
-  guns.transform().set_local_position({0.18f, -0.2f, 0.35f});
+  guns.transform().set_local_position({0.2f, -0.22f, 0.55f});
   hs::SceneObject& dummies = engine.create_object("DummyGuns", &rig);
   dummies.transform().set_local_position({0.3f, 1.2f, 0.2f});
   for (int i = 0; i < kRifleCount; ++i) {

@@ -6,6 +6,7 @@
 
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "scenes/gameplay/ground_tint.h"
 #include "scenes/gameplay/parts.h"
 
 namespace scenes::gameplay {
@@ -97,12 +98,13 @@ bool keep_clear(hs::Vec2 p) {
   return p.y < -560.0f && std::abs(p.x) < 260.0f;
 }
 
-hs::SceneObject& environment(hs::Engine& engine, const Look& look, int seed_offset) {
+hs::SceneObject& environment(hs::Engine& engine, const Look& look, int seed_offset,
+                             hs::Renderer& ground) {
   hs::SceneObject& root = engine.create_object(look.name);
-  hs::SceneObject& ground = engine.create_object("Ground", &root);
   // The terrain is drawn in the environment's own colour.
-  auto& cover = ground.add<hs::MeshRenderer>(hs::PrimitiveMesh::named, look.ground);
-  cover.mesh_name = "terrain";
+  auto& tint = root.add<GroundTint>();
+  tint.ground = ground;
+  tint.color = look.ground;
   int placed = 0;
   for (int i = 0; placed < 70; ++i) {
     hs::Vec2 p = spread(i * 3 + seed_offset, 40.0f);
@@ -168,6 +170,7 @@ WorldObjects build_world(hs::Engine& engine) {
   w.terrain->transform().set_position({-kHalf, 0, -kHalf});
   w.terrain->add<hs::Terrain>(terrain_data());
   w.terrain->add<hs::TerrainCollider>();
+  auto& ground = w.terrain->add<hs::Renderer>();
 
   const Look snow{"SNOWENVIR", hs::Color::from_bytes(235, 238, 242),
                   hs::Color::from_bytes(70, 55, 45), hs::Color::from_bytes(60, 90, 70),
@@ -178,9 +181,9 @@ WorldObjects build_world(hs::Engine& engine) {
   const Look desert{"DESERTENVIR", hs::Color::from_bytes(214, 186, 130),
                     hs::Color::from_bytes(0, 0, 0), hs::Color::from_bytes(80, 130, 70),
                     hs::Color::from_bytes(176, 120, 80)};
-  w.snow_root = &environment(engine, snow, 0);
-  w.forest_root = &environment(engine, forest, 1);
-  w.desert_root = &environment(engine, desert, 2);
+  w.snow_root = &environment(engine, snow, 0, ground);
+  w.forest_root = &environment(engine, forest, 1, ground);
+  w.desert_root = &environment(engine, desert, 2, ground);
 
   w.snowfalling = &weather(engine, "Snowfalling", hs::ParticleKind::snow, true);
   w.raining = &weather(engine, "Raining", hs::ParticleKind::rain, false);
