@@ -185,6 +185,9 @@ class Animation final : public Component {
     return player_.curve(name, fallback);
   }
 
+  // Writes the pose of the playing clips at their current times now, without advancing:
+  // after setting a state's time, so the parts show it this frame.
+  void sample() { player_.apply(object()); }
   // Advances by `dt` seconds and writes the pose (the animation system calls this).
   void step(float dt);
 

@@ -137,6 +137,10 @@ TEST_F(AnimationTest, TimeScaleZeroFreezesThePose) {
   step(60);
   EXPECT_FLOAT_EQ(bolt_z(), z);
   EXPECT_NEAR(anim->state("Bolt")->normalized_time(), 0.5f, 1e-4f);
+  anim->state("Bolt")->set_normalized_time(1.0f);  // placing the pose by hand still works
+  anim->sample();
+  EXPECT_NEAR(bolt_z(), -0.1f, 1e-5f);
+  anim->state("Bolt")->set_normalized_time(0.5f);
   engine->time().time_scale = 1.0f;
   step(15);
   EXPECT_FALSE(anim->is_playing("Bolt"));
