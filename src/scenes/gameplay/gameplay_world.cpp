@@ -132,11 +132,12 @@ hs::SceneObject& weather(hs::Engine& engine, const char* name, hs::ParticleKind 
   return o;
 }
 
-// Animal spawn points across the valley, 200 to 900 metres from the ridge.
+// Animal spawn points on the slopes below the ridge, 50 to 450 metres from the hunter: the
+// near ones show through the heaviest fog, the far ones need the scope.
 void animal_spawn_points(hs::Engine& engine, hs::SceneObject& root) {
   for (int i = 0; i < kAnimalSpawnPoints; ++i) {
-    float x = -420.0f + static_cast<float>((i * 5) % kAnimalSpawnPoints) * 65.0f;
-    float z = -420.0f + static_cast<float>(i) * 52.0f;
+    float x = -300.0f + static_cast<float>((i * 5) % kAnimalSpawnPoints) * 46.0f;
+    float z = -590.0f + static_cast<float>(i) * 25.0f;
     hs::SceneObject& p = engine.create_object("SpawnPoint" + std::to_string(i), &root);
     p.transform().set_position({x, ground_height(x, z), z});
     p.transform().set_rotation(hs::Quat::euler(0, static_cast<float>(i * 137 % 360), 0));
