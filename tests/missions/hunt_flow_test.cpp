@@ -66,7 +66,9 @@ TEST_F(HuntFlowTest, StartedByOptionsFailsByTheClockAndRestarts) {
   step();
   EXPECT_TRUE(shown(hud().FORESTENVIR));
   EXPECT_EQ(hud().Animalname->text, "HUNT THREE RABBIT ");
-  tap("OK");
+  hs::app::press_briefing_ok();  // --confirm-briefing
+  step();
+  EXPECT_TRUE(GlobalScripts::GameStarted);
   timer().time = 1.0f;
   step_seconds(1.2f);
   EXPECT_TRUE(shown(hud().failedPanel));
@@ -78,6 +80,10 @@ TEST_F(HuntFlowTest, StartedByOptionsFailsByTheClockAndRestarts) {
   EXPECT_TRUE(shown(hud().ObjectivePanel));
   EXPECT_FALSE(shown(hud().failedPanel));
   EXPECT_FLOAT_EQ(timer().time, levels().TimeCount[2]);
+  // The reloaded scene's briefing is a new one, confirmed again.
+  hs::app::press_briefing_ok();
+  step();
+  EXPECT_FALSE(shown(hud().ObjectivePanel));
 }
 
 TEST_F(HuntFlowTest, AnAnimalsAttackTriggerHurtsTheHunterUntilTheMissionFails) {
