@@ -10,6 +10,12 @@ bool has_tag(const std::vector<std::string>& tags, const std::string& tag) {
 }
 }  // namespace
 
+// Bullets pass through bullets of their own kind. An untagged bullet has no kind: every
+// untagged thing in the scene would otherwise be let through.
+bool ActionBullet::same_kind(const std::string& tag) const {
+  return tag == object().tag() && tag != "Untagged";
+}
+
 void ActionBullet::on_create() {
   initial_position_ = transform().position();
   if (ActionCamera* cam = engine().find_component<ActionCamera>()) preset_ = cam->current_preset();
@@ -77,7 +83,7 @@ void ActionBullet::impact_test(Vec3 origin, Vec3 direction, float length, bool i
     Vec3 to_hit = (h.point - initial_position_).normalized();
     if (dot(to_hit, initial_direction_) <= 0.5f) continue;
     const std::string& tag = h.collider->tag();
-    if (has_tag(ignore_tags, tag) || tag == object().tag()) continue;
+    if (has_tag(ignore_tags, tag) || same_kind(tag)) continue;
     if (std::find(struck_.begin(), struck_.end(), h.collider_ref.handle()) != struck_.end())
       continue;
     if (impact(h, in_flight)) end_flight();

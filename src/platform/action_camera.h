@@ -198,6 +198,7 @@ class ActionBullet : public Component {
   void impact_test(Vec3 origin, Vec3 direction, float length, bool in_flight);
   bool impact(const RaycastHit& hit, bool in_flight);
   void end_flight();
+  bool same_kind(const std::string& tag) const;
   void run_destroyed_hook();
   // The hit zones on a ray up to the first collider that is not one.
   std::vector<RaycastHit> zones_ahead(float length) const;

@@ -8,7 +8,8 @@ void SmoothFollow::on_late_frame() {
 }
 
 void SmoothFollow::Follow(float dt) {
-  SceneObject* o = target.get();
+  // Without a target of its own it follows what it hangs under (the bullet it rides).
+  SceneObject* o = target ? target.get() : object().parent_object();
   if (!o) return;
   Transform& goal = o->transform();
   float wanted_yaw = goal.euler_angles().y;

@@ -8,7 +8,7 @@ namespace hs {
 
 class SmoothFollow : public Component {
  public:
-  Ref<SceneObject> target;
+  Ref<SceneObject> target;  // empty: the parent
   float distance = 2.0f;  // behind the target
   float height = 0.3f;    // above it
   float height_damping = 2.0f;

@@ -1,0 +1,134 @@
+#pragma once
+// The rifle controller on each first-person rifle model: scope zoom (HUD slider and steps),
+// field of view and look sensitivity while zoomed, the walking sway, the bolt and reload
+// cycle, spent cases and sounds; firing, the bullet-time opening on the mission's last shot
+// and the return of control when the bullet is gone.
+#include <string>
+#include <vector>
+
+#include "bulletcam/bulletRayHit.h"
+#include "missions/TimeManager_Tarn.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/fps_controller.h"
+#include "platform/render.h"
+#include "platform/routine.h"
+#include "platform/run_state.h"
+#include "platform/ui.h"
+
+enum RifleState { Ready = 0, Cooldown = 1, Bolting = 2, ReloadPending = 3, Reloading = 4 };
+
+class Gun : public bulletRayHit {
+ public:
+  using ObjectRef = hs::Ref<hs::SceneObject>;
+
+  // Where the follow camera rests under the main camera between bullet-time shots.
+  static constexpr hs::Vec3 kFollowCamRestPosition{-0.545f, 0.0699997f, -0.982f};
+  static constexpr hs::Vec3 kFollowCamRestEuler{0.0f, 27.055f, 0.0f};
+  static constexpr float kBulletOnDelay = 0.01f;
+  static constexpr float kMinPitch = 0.5f;
+
+  static inline hs::RunValue<hs::Ref<Gun>> instance{nullptr};
+  static inline hs::RunValue<bool> camDetachChk{false};
+
+  bool Active = true;
+  hs::Template Bullets;
+  hs::Template Shell;
+  ObjectRef ShellSpawn;
+  hs::Ref<hs::Camera> NormalCamera;
+  float FireRate = 0.2f;
+  float KickPower = 10.0f;
+  std::vector<float> ZoomFOVLists;
+  int IndexZoom = 0;
+  hs::Vec2 Offset{0, 0};
+  float CooldownTime = 0.8f;
+  float BoltTime = 0.35f;
+  bool HideGunWhileZooming = true;
+  hs::AudioClipRef SoundGunFire, SoundBoltEnd, SoundBoltStart, SoundReloadStart, SoundReloadEnd;
+  float MouseSensitive = 1.0f;
+  bool Zooming = false;
+  bool SemiAuto = false;
+  bool InfinityAmmo = true;
+  int BulletNum = 1;
+  int Spread = 0;
+  int Clip = 30;
+  int ClipSize = 30;
+  int AmmoIn = 1;
+  int AmmoPack = 90;
+  float fovTemp = 60.0f;
+  std::string IdlePose = "Idle";
+  std::string ShootPose = "Shoot";
+  std::string ReloadPose = "Reload";
+  std::string BoltPose = "Bolt";
+  hs::Ref<hs::FPSController> FPSmotor;
+  hs::Ref<hs::Image> crossHairOwnUse;
+  hs::Ref<hs::Image> simpleAim;
+  hs::Ref<hs::Slider> mainSlider;
+  hs::Ref<hs::Camera> followCam, gunCam;
+  ObjectRef firstGun;
+  std::vector<ObjectRef> gunHideParts;
+  hs::Ref<TimeManager_Tarn> time;
+  ObjectRef followCamEndPosition;
+  bool tempChk = false;
+  ObjectRef followInitialPosition;
+  hs::Ref<hs::ParticleEffect> fireGlow;
+
+  void SetActive(bool active);
+  void ZoomDelta(int plus);
+  void Reload();
+  void Zoom();
+  void ZoomToggle();
+  void OffsetAdjust(hs::Vec2 adj);
+  void sliderValue();
+  void Shoot();
+  void bulletOn();
+  void CamReset();
+
+  // Read-outs for the HUD and tests.
+  int gun_state() const { return gunState; }
+  float mouse_sensitive_zoom() const { return MouseSensitiveZoom; }
+  hs::SceneObject* live_bullet() const;
+  hs::Vec3 rest_position() const { return positionTemp; }
+
+  void on_create() override;
+  void on_start() override;
+  void on_frame() override;
+  void on_physics_step() override;
+  void on_late_frame() override;
+
+ private:
+  hs::Routine GunParts();
+  void RunState(hs::Animation& anim);
+  void ReadyStep(hs::Animation& anim);
+  void BoltingStep(hs::Animation& anim);
+  void ReloadPendingStep(hs::Animation& anim);
+  void ReloadingStep(hs::Animation& anim);
+  void StartClip(hs::Animation& anim, const std::string& clip);
+  void EaseFieldOfView();
+  void PlaySound(const hs::AudioClipRef& clip);
+  void EjectShell();
+  void LaunchBullet();
+  void StartBulletTime();
+  bool LastKillMissing() const;
+  void CaptureRestPose();
+  void ShowAim(bool zoomed);
+  void RestoreNormalTime();
+
+  float MouseSensitiveZoom = 0.5f;
+  bool boltout = false;
+  float timefire = 0.0f;
+  int gunState = Ready;
+  hs::Ref<hs::AudioSource> audiosource;
+  float cooldowntime = 0.0f;
+  hs::Quat rotationTemp;
+  hs::Vec3 positionTemp;
+  ObjectRef bullet;
+  bool restCaptured_ = false;
+  // A shot of this rifle slowed time; normal time comes back once its bullet is gone. Other
+  // owners of the time scale (the briefing freeze, pause and outcome panels) are left alone.
+  bool restorePending_ = false;
+};
+
+// Runs when any bullet goes away: frees the follow camera from it and gives the view and
+// normal time back to the player. Installed by the first rifle that is created.
+void InstallBulletDestroyedHook();

@@ -1,0 +1,212 @@
+// Firing, the bullet-time opening, the late-frame camera hand-over and the return of control.
+#include <algorithm>
+
+#include "animals/DamageManager.h"
+#include "bulletcam/bulletDetector.h"
+#include "bulletcam/follow.h"
+#include "core/GlobalScripts.h"
+#include "missions/GamePlay_UI_Handler_Tarn.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/smooth_follow.h"
+#include "platform/tween.h"
+#include "rifle/Gun.h"
+
+namespace {
+void show(const hs::Ref<hs::SceneObject>& object, bool shown) {
+  if (hs::SceneObject* o = object.get()) o->set_active(shown);
+}
+void show(const hs::Ref<hs::Image>& image, bool shown) {
+  if (hs::Image* i = image.get()) i->object().set_active(shown);
+}
+void enable(hs::Camera* camera, bool on) {
+  if (camera) camera->set_enabled(on);
+}
+hs::SceneObject* child(hs::SceneObject* o, int i) {
+  if (!o || o->transform().child_count() <= i) return nullptr;
+  return &o->transform().child(i).object();
+}
+void enable_animator(hs::SceneObject* o) {
+  if (!o) return;
+  if (auto* a = o->get_component<hs::Animator>()) a->set_enabled(true);
+}
+void slow_motion_now(float value, float length) {
+  if (bulletDetector* d = bulletDetector::instance.get().get()) d->slowMotionNow(value, length);
+}
+}  // namespace
+
+hs::SceneObject* Gun::live_bullet() const {
+  hs::SceneObject* b = bullet.get();
+  return b && !b->destroy_pending() ? b : nullptr;
+}
+
+// Shoot ------------------------------------------------------------------------------------
+void Gun::Shoot() {
+  const double now = hs::time().time;
+  if (!Active || now <= timefire + FireRate || gunState != Ready) return;
+  if (AmmoIn > 0) {
+    if (hs::FPSController* m = FPSmotor.get()) m->recoil = KickPower;
+    PlaySound(SoundGunFire);
+    for (int i = 0; i < BulletNum; ++i)
+      if (Bullets) LaunchBullet();
+    boltout = false;
+    if (auto* anim = get_component<hs::Animation>()) {
+      anim->stop();
+      anim->play(ShootPose);
+    }
+    timefire = cooldowntime = static_cast<float>(now);
+    if (SemiAuto) {
+      EjectShell();
+      if (Clip < 1) {
+        gunState = ReloadPending;
+      } else {
+        AmmoIn = 1;
+        --Clip;
+      }
+    } else {
+      gunState = Cooldown;
+      --AmmoIn;
+    }
+  }
+  if (Clip < 1) gunState = ReloadPending;
+}
+
+bool Gun::LastKillMissing() const {
+  GamePlay_UI_Handler_Tarn* hud = GamePlay_UI_Handler_Tarn::instance.get().get();
+  if (!hud) return false;
+  return hud->KillTarget(GlobalScripts::CurrLevelIndex) - DamageManager::KilledAnimal == 1;
+}
+
+void Gun::LaunchBullet() {
+  hs::Camera* cam = NormalCamera.get();
+  if (!cam) return;
+  const hs::Screen& screen = hs::screen();
+  hs::Vec3 centre{static_cast<float>(screen.width / 2), static_cast<float>(screen.height / 2), 0};
+  hs::Vec3 launch = cam->screen_to_world_point(centre);
+  follow::followChk = simpleAim && simpleAim->color == hs::Color::green();
+  hs::Transform& view = cam->transform();
+  hs::SceneObject& b = engine().instantiate(Bullets, launch, view.rotation());
+  bullet = &b;
+  restorePending_ = true;
+  auto spread = [this] { return static_cast<float>(hs::random::range(-Spread, Spread)); };
+  float r1 = spread(), r2 = spread(), r3 = spread();
+  hs::Vec3 aim = view.forward() + hs::Vec3{Offset.x + r1, Offset.y + r2, r3} * 0.001f;
+  b.transform().set_rotation(hs::Quat::look_rotation(aim, view.up()));
+  if (follow::followChk && LastKillMissing())
+    StartBulletTime();
+  else
+    HS_INVOKE(bulletOn, kBulletOnDelay);
+}
+
+void Gun::bulletOn() {
+  if (hs::SceneObject* b = live_bullet())
+    if (auto* flight = b->get_component<hs::ActionBullet>()) flight->set_enabled(true);
+}
+
+// Bullet time ------------------------------------------------------------------------------
+void Gun::StartBulletTime() {
+  hs::Camera* follow_cam = followCam.get();
+  if (follow_cam) {
+    if (hs::SceneObject* p = followInitialPosition.get())
+      follow_cam->transform().set_rotation(p->transform().rotation());
+    follow_cam->set_enabled(true);
+  }
+  if (hs::ParticleEffect* glow = fireGlow.get()) glow->play();
+  hs::Camera* cam = NormalCamera.get();
+  // A bullet-time shot is already live: the new bullet stays as it is.
+  if (!cam || !cam->enabled()) return;
+  cam->set_enabled(false);
+  enable(gunCam.get(), false);
+  show(firstGun, true);
+  for (auto& part : gunHideParts) show(part, false);
+  if (TimeManager_Tarn* t = time.get()) t->DoSlowotion(0.01f, 300.0f);
+  if (follow_cam)
+    if (hs::SceneObject* end = followCamEndPosition.get())
+      hs::tween::move_to(follow_cam->object(), end->transform().position(), {.time = 0.045f});
+  show(crossHairOwnUse, false);
+  show(simpleAim, false);
+  HS_START_ROUTINE(GunParts);
+}
+
+// The opening of a bullet-time shot; its waits are game time, so they crawl in real time.
+hs::Routine Gun::GunParts() {
+  co_await hs::wait_seconds(0.0455f);
+  hs::Camera* follow_cam = followCam.get();
+  hs::SceneObject* b = live_bullet();
+  if (follow_cam && b) {
+    hs::tween::look_to(follow_cam->object(), b->transform().position(), {.time = 0.01f});
+    follow_cam->transform().set_parent(&b->transform());
+  }
+  co_await hs::wait_seconds(0.0001f);
+  if ((b = live_bullet()))
+    if (auto* flight = b->get_component<hs::ActionBullet>()) flight->set_enabled(true);
+  slow_motion_now(0.004f, 400.0f);
+  co_await hs::wait_seconds(0.002f);
+  enable_animator(child(live_bullet(), 0));
+  co_await hs::wait_seconds(0.008f);
+  enable_animator(child(live_bullet(), 1));
+  co_await hs::wait_seconds(0.008f);
+  b = live_bullet();
+  hs::SceneObject* first = child(b, 0);
+  hs::SceneObject* second = child(b, 1);
+  if (first) first->set_active(false);
+  if (second) second->set_active(false);
+  if ((follow_cam = followCam.get()))
+    if (auto* smooth = follow_cam->get_component<hs::SmoothFollow>()) smooth->set_enabled(true);
+  slow_motion_now(0.1f, 400.0f);
+  co_await hs::wait_seconds(0.004f);
+  if (hs::ParticleEffect* glow = fireGlow.get()) glow->stop();
+  show(firstGun, false);
+  for (auto& part : gunHideParts) show(part, true);
+}
+
+// Late in the frame: the camera hand-over ----------------------------------------------------
+void Gun::on_late_frame() {
+  hs::SceneObject* b = live_bullet();
+  hs::Camera* follow_cam = followCam.get();
+  if (b && camDetachChk) {
+    if (follow_cam) follow_cam->transform().set_parent(nullptr);
+    camDetachChk = false;
+  }
+  if (!follow::followChk || !b) {
+    hs::Camera* cam = NormalCamera.get();
+    if (cam && !cam->enabled()) {
+      cam->set_enabled(true);
+      enable(gunCam.get(), true);
+      enable(follow_cam, false);
+    }
+    return;
+  }
+  if (tempChk && follow_cam)
+    if (hs::Transform* point = b->transform().find("point2"))
+      hs::tween::move_to(follow_cam->object(), point->position(), {.time = 0.1f});
+}
+
+// Return of control ------------------------------------------------------------------------
+void Gun::CamReset() {
+  hs::time().time_scale = 1.0f;
+  if (hs::Camera* follow_cam = followCam.get()) {
+    hs::Transform& t = follow_cam->transform();
+    if (hs::Camera* cam = NormalCamera.get()) t.set_parent(&cam->transform());
+    if (auto* smooth = follow_cam->get_component<hs::SmoothFollow>()) smooth->set_enabled(false);
+    hs::tween::stop_all(follow_cam->object());
+    t.set_local_position(kFollowCamRestPosition);
+    t.set_local_rotation(hs::Quat::euler(kFollowCamRestEuler));
+  }
+  show(simpleAim, true);
+  if (Zooming) ShowAim(true);
+}
+
+void InstallBulletDestroyedHook() {
+  if (hs::ActionBullet::destroyed_hook) return;
+  hs::ActionBullet::destroyed_hook = [](hs::ActionBullet&) {
+    Gun* gun = Gun::instance.get().get();
+    if (gun) {
+      if (hs::Camera* follow_cam = gun->followCam.get())
+        follow_cam->transform().set_parent(nullptr);
+      gun->CamReset();
+    }
+    follow::followChk = false;
+    if (gun) gun->tempChk = false;
+  };
+}
