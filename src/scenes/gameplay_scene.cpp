@@ -24,6 +24,7 @@
 #include "scenes/gameplay/gameplay_player.h"
 #include "scenes/gameplay/gameplay_world.h"
 #include "scenes/gameplay/nav_mesh_baker.h"
+#include "scenes/rifle/gameplay_rifle.h"
 #include "scenes/scenes.h"
 
 namespace scenes {
@@ -145,6 +146,7 @@ void build_gameplay_scene(hs::Engine& engine, hs::Scene&) {
   build_effects(engine);
 
   build_hud(engine, hud, timer, tracker, *player.rig->get_component<DamageCharacter>());
+  rifle::build_gameplay_rifle(engine, player, levels);
 
   engine.create_object("NavMesh").add<NavMeshBaker>().settings = hunting_ground_settings();
 }

@@ -1,0 +1,186 @@
+#include "scenes/rifle/gameplay_rifle.h"
+
+#include <string>
+
+#include "bulletcam/FollowPresets.h"
+#include "bulletcam/bulletDetector.h"
+#include "bulletcam/camRAy.h"
+#include "bulletcam/follow.h"
+#include "missions/LevelsContoller_Tarn.h"
+#include "missions/TimeManager_Tarn.h"
+#include "platform/action_camera.h"
+#include "platform/fps_controller.h"
+#include "platform/physics.h"
+#include "platform/smooth_follow.h"
+#include "platform/ui.h"
+#include "rifle/Gun.h"
+#include "rifle/GunHanddle.h"
+#include "rifle/HitZones.h"
+#include "scenes/gameplay/gameplay_player.h"
+#include "scenes/rifle/rifle_models.h"
+#include "scenes/ui_kit.h"
+
+namespace scenes::rifle {
+namespace {
+
+namespace kit = scenes::ui_kit;
+
+struct Cameras {
+  hs::Camera* main = nullptr;
+  hs::Camera* gun = nullptr;
+  hs::Camera* follow = nullptr;
+  hs::SceneObject* follow_initial = nullptr;
+  hs::SceneObject* follow_end = nullptr;
+  hs::ParticleEffect* glow = nullptr;
+};
+
+struct ScopeHud {
+  hs::Image* simple_aim = nullptr;
+  hs::Image* scope = nullptr;
+  hs::Slider* slider = nullptr;
+  hs::Text* distance = nullptr;
+  hs::Text* zone = nullptr;
+};
+
+hs::SceneObject& child_at(hs::SceneObject& parent, const char* name, hs::Vec3 local) {
+  hs::SceneObject& o = parent.engine().create_object(name, &parent);
+  o.transform().set_local_position(local);
+  return o;
+}
+
+Cameras build_cameras(hs::SceneObject& cam_object) {
+  Cameras c;
+  c.main = cam_object.get_component<hs::Camera>();
+  c.main->culling_mask &= ~hs::physics::layer_bit(kRifleLayer);
+  hs::Camera& gun = child_at(cam_object, "GunCamera", {}).add<hs::Camera>();
+  gun.depth = 1;
+  gun.clear_flags = hs::CameraClear::depth_only;
+  gun.culling_mask = hs::physics::layer_bit(kRifleLayer);
+  gun.near_clip = 0.01f;
+  c.gun = &gun;
+  hs::SceneObject& follow = child_at(cam_object, "FollowCamera", Gun::kFollowCamRestPosition);
+  follow.transform().set_local_rotation(hs::Quat::euler(Gun::kFollowCamRestEuler));
+  c.follow = &follow.add<hs::Camera>();
+  c.follow->depth = 2;
+  c.follow->near_clip = 0.01f;
+  c.follow->far_clip = 3000.0f;
+  c.follow->set_enabled(false);
+  follow.add<hs::SmoothFollow>().set_enabled(false);
+  c.follow_initial = &child_at(cam_object, "FollowInitialPosition", {});
+  c.follow_end = &child_at(cam_object, "FollowCamEndPosition", {0.6f, 0.1f, 1.2f});
+  hs::SceneObject& glow = child_at(cam_object, "MuzzleGlow", {0.18f, -0.18f, 0.9f});
+  c.glow = &glow.add<hs::ParticleEffect>(hs::ParticleKind::muzzle);
+  c.glow->duration = 0.05f;
+  return c;
+}
+
+ScopeHud build_scope_hud(hs::Engine& engine) {
+  ScopeHud h;
+  hs::SceneObject& canvas = kit::canvas(engine, "RifleHUD", 5);
+  h.scope = &kit::image(engine, "crossHairOwnUse", canvas, {0, 0}, {1280, 720},
+                        hs::Color(0, 0, 0, 0.85f), "scope");
+  h.scope->raycast_target = false;
+  h.scope->object().get_component<hs::UIRect>()->stretch();
+  h.scope->object().set_active(false);
+  h.simple_aim = &kit::image(engine, "simpleAim", canvas, {0, 0}, {28, 28}, hs::Color::white(), "crosshair");
+  h.simple_aim->raycast_target = false;
+  h.distance = &kit::label(engine, "showDistance", canvas, "", {70, -30}, {160, 36}, 24);
+  h.distance->object().set_active(false);
+  h.zone = &kit::label(engine, "BodyDetectiontext", canvas, "", {70, 10}, {160, 36}, 24);
+  h.zone->object().set_active(false);
+  hs::SceneObject& zoom = kit::box(engine, "ZoomSlider", canvas, {560, 0}, {48, 360});
+  zoom.add<hs::Image>().color = hs::Color(0, 0, 0, 0.4f);
+  h.slider = &zoom.add<hs::Slider>();
+  h.slider->direction = hs::SliderDirection::bottom_to_top;
+  h.slider->set_whole_numbers(true);
+  h.slider->add_listener([](float) {
+    if (Gun* g = Gun::instance.get().get()) g->sliderValue();
+  });
+  return h;
+}
+
+void wire_gun(Gun& g, const Cameras& c, const ScopeHud& h, TimeManager_Tarn* time,
+              hs::SceneObject* dummy, hs::SceneObject& model) {
+  g.NormalCamera = c.main;
+  g.gunCam = c.gun;
+  g.followCam = c.follow;
+  g.followInitialPosition = c.follow_initial;
+  g.followCamEndPosition = c.follow_end;
+  g.fireGlow = c.glow;
+  g.simpleAim = h.simple_aim;
+  g.crossHairOwnUse = h.scope;
+  g.mainSlider = h.slider;
+  g.time = time;
+  g.firstGun = dummy;
+  for (hs::SceneObject* part : model.transform().children()) g.gunHideParts.emplace_back(part);
+}
+
+void build_bullet_time(hs::Engine& engine, TimeManager_Tarn* time) {
+  hs::SceneObject& relay = engine.create_object("bulletDetector");
+  auto& preset = relay.add<follow>();
+  auto& detector = relay.add<bulletDetector>();
+  detector.ActionPresets = hs::Ref<hs::CameraPreset>(&preset);
+  detector.time = time;
+  // The cinematic camera stays off: taking the view on every shot that is heading for an
+  // animal would hold the hunt for ten seconds of real time each time; the rifle's own follow
+  // camera shows the last shot of a mission.
+  hs::SceneObject& action = engine.create_object("ActionCamera");
+  action.add<hs::Camera>().far_clip = 3000.0f;
+  action.add<hs::AudioListener>();
+  auto& cam = action.add<hs::ActionCamera>();
+  cam.presets.emplace_back(&action.add<AP_BulletFollowPreset1>());
+  cam.presets.emplace_back(&action.add<BulletFollower>());
+  action.set_active(false);
+}
+
+}  // namespace
+
+hs::Template with_hit_zones(hs::Template animal) {
+  if (!animal) return animal;
+  auto inner = animal.build;
+  animal.build = [inner](hs::SceneObject& root) {
+    inner(root);
+    root.walk_mut([](hs::SceneObject& o) {
+      if (!o.get_component<hs::Collider>()) return;
+      if (o.compare_tag("Head"))
+        o.add<Hit_Head>();
+      else if (o.name() == "Body")
+        o.add<Hit_Body>();
+    });
+  };
+  return animal;
+}
+
+void build_gameplay_rifle(hs::Engine& engine, const gameplay::PlayerObjects& p,
+                          LevelsContoller_Tarn& levels) {
+  TimeManager_Tarn* time = engine.find_component<TimeManager_Tarn>();
+  Cameras cams = build_cameras(*p.camera);
+  ScopeHud scope = build_scope_hud(engine);
+  auto& aim = p.camera->add<camRAy>();
+  aim.simpleAim = scope.simple_aim;
+  aim.showDistance = scope.distance;
+  aim.BodyDetectiontext = scope.zone;
+
+  const RifleTable& table = RifleTable::Shared();
+  for (size_t i = 0; i < p.guns.size() && static_cast<int>(i) < table.size(); ++i) {
+    hs::SceneObject& model = *p.guns[i];
+    const RifleEntry& entry = table.at(static_cast<int>(i));
+    build_rifle_model(model, static_cast<int>(i), entry);
+    Gun& g = add_gun(model, entry);
+    wire_gun(g, cams, scope, time, i < p.dummy_guns.size() ? p.dummy_guns[i] : nullptr, model);
+  }
+
+  hs::SceneObject& rig = *p.rig;
+  auto& motor = rig.add<hs::FPSController>();
+  motor.view = p.camera;
+  motor.gun_camera = cams.gun;
+  rig.add<hs::FPSInputLayer>();
+  auto& holder = rig.add<GunHanddle>();
+  holder.FPScamera = cams.main;
+  holder.mainSlider = scope.slider;
+
+  build_bullet_time(engine, time);
+  for (hs::Template& t : levels.TargetsObject) t = with_hit_zones(std::move(t));
+}
+
+}  // namespace scenes::rifle

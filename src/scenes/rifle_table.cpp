@@ -1,0 +1,123 @@
+#include "scenes/rifle_table.h"
+
+#include <charconv>
+#include <optional>
+
+#include "platform/log.h"
+
+namespace scenes {
+namespace {
+
+std::string trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::vector<std::string> split(std::string_view s, char sep) {
+  std::vector<std::string> out;
+  while (true) {
+    size_t at = s.find(sep);
+    out.push_back(trim(s.substr(0, at)));
+    if (at == std::string_view::npos) return out;
+    s.remove_prefix(at + 1);
+  }
+}
+
+template <class T>
+std::optional<T> number(const std::string& s) {
+  T value{};
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::vector<float>> numbers(const std::string& s) {
+  std::vector<float> out;
+  for (const std::string& part : split(s, ',')) {
+    auto v = number<float>(part);
+    if (!v || !(*v > 0)) return std::nullopt;
+    out.push_back(*v);
+  }
+  return out;
+}
+
+}  // namespace
+
+hs::FileResult<RifleTable> RifleTable::Parse(std::string_view text) {
+  using Result = hs::FileResult<RifleTable>;
+  RifleTable table;
+  int line_no = 0;
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string line = trim(text.substr(0, nl));
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    ++line_no;
+    if (line.empty() || line.front() == '#') continue;
+    auto fail = [&](const std::string& why) {
+      return Result::failure("line " + std::to_string(line_no) + ": " + why);
+    };
+    std::vector<std::string> f = split(line, '|');
+    if (f.size() != 13) return fail("expected 13 fields, found " + std::to_string(f.size()));
+    auto index = number<int>(f[0]);
+    if (!index || *index != table.size())
+      return fail("rifle " + f[0] + " out of order, expected " + std::to_string(table.size()));
+    RifleEntry r;
+    r.name = f[1];
+    auto zoom = numbers(f[2]);
+    if (!zoom || zoom->size() < 2 || zoom->size() > 4)
+      return fail("zoom must list 2 to 4 fields of view > 0");
+    r.zoom = *zoom;
+    auto rate = number<float>(f[3]), cooldown = number<float>(f[4]), bolt = number<float>(f[5]);
+    auto clip = number<int>(f[6]), reserve = number<int>(f[7]);
+    auto kick = number<float>(f[9]);
+    auto spread = number<int>(f[10]);
+    if (!rate || *rate < 0 || !cooldown || *cooldown < 0) return fail("rate and cooldown must be >= 0");
+    if (!bolt || *bolt <= 0 || *bolt >= 0.9f) return fail("bolt must lie between 0 and 0.9");
+    if (!clip || *clip < 1 || !reserve || *reserve < 0) return fail("clip must be >= 1, reserve >= 0");
+    if (f[8] != "yes" && f[8] != "no") return fail("endless must be yes or no");
+    if (!kick || !spread || *spread < 0) return fail("kick must be a number, spread >= 0");
+    auto clips = numbers(f[12]);
+    if (!clips || clips->size() != 4) return fail("clips must give 4 lengths > 0");
+    r.fire_rate = *rate;
+    r.cooldown = *cooldown;
+    r.bolt_time = *bolt;
+    r.clip_size = *clip;
+    r.ammo_pack = *reserve;
+    r.infinite_ammo = f[8] == "yes";
+    r.kick = *kick;
+    r.spread = *spread;
+    r.fire_sound = f[11];
+    r.idle_length = (*clips)[0];
+    r.shoot_length = (*clips)[1];
+    r.reload_length = (*clips)[2];
+    r.bolt_length = (*clips)[3];
+    table.rifles_.push_back(std::move(r));
+  }
+  if (table.size() != kRifleCount)
+    return Result::failure("expected " + std::to_string(kRifleCount) + " rifles, found " +
+                           std::to_string(table.size()));
+  return Result::success(std::move(table));
+}
+
+hs::FileResult<RifleTable> RifleTable::Load(std::string_view file) {
+  hs::TextResult text = hs::read_asset_text(file);
+  if (!text) return hs::FileResult<RifleTable>::failure(text.error);
+  auto parsed = Parse(text.value);
+  if (!parsed) parsed.error = std::string(file) + ": " + parsed.error;
+  return parsed;
+}
+
+const RifleTable& RifleTable::Shared() {
+  static const RifleTable table = [] {
+    auto loaded = Load();
+    if (!loaded) {
+      hs::log_error("rifle table: " + loaded.error);
+      return RifleTable{};
+    }
+    return std::move(loaded.value);
+  }();
+  return table;
+}
+
+}  // namespace scenes

@@ -1,0 +1,97 @@
+// The last shot of a mission in bullet time: the follow camera, the time-scale sequence of
+// the opening, the return of control when the bullet is gone, and the mission's success.
+#include <vector>
+
+#include "platform/action_camera.h"
+#include "platform/smooth_follow.h"
+#include "rifle_scene.h"
+
+namespace rifle_test {
+namespace {
+
+bool near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
+
+class BulletTimeTest : public RifleSceneTest {
+ protected:
+  // Fires at the gazelle's body and records the time scale after every frame until the
+  // bullet is gone and the view is back.
+  void fire_last_shot(const char* part = "Body") {
+    if (!gazelle) gazelle = &place_target(60);
+    aim_at(part_position(*gazelle, part));
+    ASSERT_EQ(gun().simpleAim->color, hs::Color::green());
+    hs::input().push_key(hs::Key::left_ctrl, true);
+    step();
+    hs::input().push_key(hs::Key::left_ctrl, false);
+    scale_after_shot = engine->time().time_scale;
+    main_off_after_shot = !main_camera().enabled();
+    follow_on_after_shot = gun().followCam->enabled();
+    bool bullet_gone = false;
+    for (int i = 0; i < 20000 && !(bullet_gone && main_camera().enabled()); ++i) {
+      step();
+      scales.push_back(engine->time().time_scale);
+      if (!gun().live_bullet()) bullet_gone = true;
+    }
+    ASSERT_TRUE(bullet_gone);
+    step(3);
+  }
+  bool saw_scale(float value, float tolerance) {
+    for (float s : scales)
+      if (near(s, value, tolerance)) return true;
+    return false;
+  }
+
+  DamageManager* gazelle = nullptr;
+  float scale_after_shot = 1;
+  bool main_off_after_shot = false, follow_on_after_shot = false;
+  std::vector<float> scales;
+};
+
+TEST_F(BulletTimeTest, LastKillGoesThroughBulletTimeAndGivesControlBack) {
+  start_mission(0);
+  gazelle = &place_target(60);
+  gazelle->hp = 10;  // this hit kills
+  fire_last_shot();
+  EXPECT_FLOAT_EQ(scale_after_shot, 0.01f);
+  EXPECT_TRUE(main_off_after_shot);
+  EXPECT_TRUE(follow_on_after_shot);
+  EXPECT_TRUE(saw_scale(0.004f, 0.0005f));
+  EXPECT_TRUE(saw_scale(0.1f, 0.01f));
+  EXPECT_EQ(DamageManager::KilledAnimal, 1);
+
+  EXPECT_FLOAT_EQ(engine->time().time_scale, 1.0f);
+  EXPECT_FLOAT_EQ(engine->time().fixed_delta, 0.02f);
+  EXPECT_TRUE(main_camera().enabled());
+  EXPECT_TRUE(gun().gunCam->enabled());
+  hs::Camera& follow_cam = *gun().followCam.get();
+  EXPECT_FALSE(follow_cam.enabled());
+  EXPECT_EQ(follow_cam.transform().parent(), &main_camera().transform());
+  hs::Vec3 p = follow_cam.transform().local_position();
+  EXPECT_NEAR(p.x, -0.545f, 1e-4f);
+  EXPECT_NEAR(p.y, 0.0699997f, 1e-4f);
+  EXPECT_NEAR(p.z, -0.982f, 1e-4f);
+  EXPECT_NEAR(follow_cam.transform().local_euler_angles().y, 27.055f, 0.01f);
+  EXPECT_FALSE(follow_cam.get_component<hs::SmoothFollow>()->enabled());
+  EXPECT_FALSE(follow::followChk);
+  EXPECT_NE(engine->find("simpleAim"), nullptr);
+}
+
+// The whole hunt of mission 0: head shots at the gazelle, each one in bullet time since each
+// could be the last kill, until it falls and the mission is won.
+TEST_F(BulletTimeTest, MissionZeroCompletesWithTheSuccessPanel) {
+  start_mission(0);
+  for (int shot = 0; shot < 4 && DamageManager::KilledAnimal == 0; ++shot) {
+    wait_ready();
+    fire_last_shot("Head");
+    EXPECT_FLOAT_EQ(scale_after_shot, 0.01f) << "shot " << shot;
+  }
+  ASSERT_EQ(DamageManager::KilledAnimal, 1);
+  ASSERT_TRUE(run_until([this] { return hud().crossbutton && hud().crossbutton->active_self(); },
+                        60 * 20));
+  EXPECT_TRUE(hud().everything_panels->active_self());
+  hud().cross();
+  step();
+  EXPECT_TRUE(hud().successPanel->active_self());
+}
+
+}  // namespace
+}  // namespace rifle_test

@@ -1,0 +1,89 @@
+#pragma once
+// The gameplay scene with the hunt started, the rifle in hand and helpers that aim the
+// player's view at a point and pull the trigger through the engine's input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "animals/DamageManager.h"
+#include "bulletcam/follow.h"
+#include "common/engine_fixture.h"
+#include "core/GlobalScripts.h"
+#include "missions/GamePlay_UI_Handler_Tarn.h"
+#include "platform/fps_controller.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "rifle/Gun.h"
+#include "rifle/GunHanddle.h"
+#include "scenes/scenes.h"
+#include "support/temp_dir.h"
+
+namespace rifle_test {
+
+class RifleSceneTest : public hs::testing::EngineTest {
+ protected:
+  RifleSceneTest() { engine->set_build_list(scenes::build_list()); }
+
+  // Loads mission L, confirms the briefing and lets the rifle come up.
+  void start_mission(int L = 0) {
+    GlobalScripts::CurrLevelIndex = L;
+    engine->load_scene_now(scenes::kGameplayName);
+    step();
+    hud().OnObjectiveOk();
+    step(30);  // past the first fire-rate interval of game time
+  }
+  GamePlay_UI_Handler_Tarn& hud() { return *GamePlay_UI_Handler_Tarn::instance.get().get(); }
+  Gun& gun() { return *Gun::instance.get().get(); }
+  hs::FPSController& motor() { return *engine->find_component<hs::FPSController>(); }
+  hs::Camera& main_camera() { return *gun().NormalCamera.get(); }
+  hs::Vec3 eye() { return main_camera().transform().position(); }
+
+  std::vector<DamageManager*> animals() { return engine->find_components<DamageManager>(); }
+  // The first animal stands `distance` metres ahead of the player; the others are sent far
+  // off to the side, so nothing else is in the line of fire.
+  DamageManager& place_target(float distance) {
+    std::vector<DamageManager*> all = animals();
+    hs::Vec3 ahead = eye() + motor().transform().forward() * distance;
+    for (size_t i = 1; i < all.size(); ++i)
+      all[i]->transform().set_position(ahead + hs::Vec3{3000.0f + 50.0f * i, 0, 0});
+    DamageManager& target = *all.front();
+    target.transform().set_position({ahead.x, eye().y - 1.0f, ahead.z});
+    target.transform().set_rotation(hs::Quat::euler(0, 90, 0));
+    return target;
+  }
+  hs::Vec3 part_position(DamageManager& animal, const char* part) {
+    hs::SceneObject* found = nullptr;
+    animal.object().walk_mut([&](hs::SceneObject& o) {
+      if (!found && o.name() == part && o.get_component<hs::Collider>()) found = &o;
+    });
+    return found->transform().position();
+  }
+  // Turns the player's view toward a world point and lets the aim ray see it.
+  void aim_at(hs::Vec3 point) {
+    hs::Vec3 d = (point - eye()).normalized();
+    float yaw = std::atan2(d.x, d.z) * hs::kRad2Deg;
+    float pitch = -std::asin(d.y) * hs::kRad2Deg;
+    motor().set_look(pitch, yaw);
+    step(2);
+  }
+  // Holds "Fire1" for one frame (the left control key, so no pointer is involved).
+  void fire() {
+    hs::input().push_key(hs::Key::left_ctrl, true);
+    step();
+    hs::input().push_key(hs::Key::left_ctrl, false);
+    step();
+  }
+  bool run_until(const std::function<bool()>& pred, int frames = 6000) {
+    return engine->run_until(pred, frames, hs::testing::kStep);
+  }
+  // Runs until the rifle can fire again.
+  void wait_ready() {
+    run_until([this] { return gun().gun_state() == Ready && gun().AmmoIn > 0; });
+    step(20);
+  }
+
+  hs_test::FreshDataDir data;
+};
+
+}  // namespace rifle_test

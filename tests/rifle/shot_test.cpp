@@ -1,0 +1,125 @@
+// Shots at a placed animal in the gameplay scene: rewards, damage by zone, kills, and when
+// the shot goes through bullet time.
+#include <algorithm>
+#include <vector>
+
+#include "core/SavedProgress.h"
+#include "platform/action_camera.h"
+#include "platform/ui.h"
+#include "rifle/HitZones.h"
+#include "rifle_scene.h"
+
+namespace rifle_test {
+namespace {
+
+std::string text_of(const hs::Ref<hs::SceneObject>& o) {
+  hs::Text* t = o ? o->get_component<hs::Text>() : nullptr;
+  return t ? t->text : "";
+}
+
+class ShotTest : public RifleSceneTest {
+ protected:
+  // Fires at `part` of the placed animal and runs until the reward banner shows.
+  void shoot_part(DamageManager& target, const char* part) {
+    aim_at(part_position(target, part));
+    ASSERT_EQ(gun().simpleAim->color, hs::Color::green()) << "aim ray does not see the " << part;
+    int before = coins();
+    fire();
+    ASSERT_TRUE(run_until([&] { return coins() != before; }, 600));
+  }
+  int coins() { return SavedProgress::GetInt(SavedProgress::Coins); }
+};
+
+TEST_F(ShotTest, BodyAndHeadShotsPayAndDamageByZone) {
+  start_mission(1);  // two kills needed: no bullet time
+  DamageManager& deer = place_target(40);
+  int hp = deer.hp;
+  shoot_part(deer, "Body");
+  EXPECT_EQ(text_of(hud().hitText), "BODY SHOT");
+  EXPECT_EQ(text_of(hud().ScoreText), "$500");
+  EXPECT_EQ(coins(), 500);
+  EXPECT_EQ(deer.hp, hp - 10);
+  EXPECT_NEAR(deer.distancedamage, 40.0f, 1.5f);
+
+  wait_ready();
+  shoot_part(deer, "Head");
+  EXPECT_EQ(text_of(hud().hitText), "HEAD SHOT");
+  EXPECT_EQ(text_of(hud().ScoreText), "$300");
+  EXPECT_EQ(coins(), 800);
+  EXPECT_EQ(deer.hp, hp - 40);
+}
+
+TEST_F(ShotTest, BodyShotsKillAfterTheRightNumberOfHits) {
+  start_mission(1);
+  DamageManager& deer = place_target(30);
+  hs::Ref<DamageManager> ref(deer);
+  const int hits_needed = (deer.hp + 9) / 10;
+  for (int i = 0; i < hits_needed; ++i) {
+    EXPECT_EQ(DamageManager::KilledAnimal, 0) << "dead after " << i << " hits";
+    wait_ready();
+    shoot_part(deer, "Body");
+    step(2);
+  }
+  EXPECT_EQ(DamageManager::KilledAnimal, 1);
+  EXPECT_TRUE(!ref || !ref->object().active_self());
+  EXPECT_NE(engine->find("deer_dead0"), nullptr);
+}
+
+TEST_F(ShotTest, HeadShotKillTakesTheHeadShotBody) {
+  start_mission(1);
+  DamageManager& deer = place_target(30);
+  deer.hp = 25;
+  shoot_part(deer, "Head");
+  step(2);
+  EXPECT_EQ(DamageManager::KilledAnimal, 1);
+  EXPECT_NE(engine->find("deer_dead2"), nullptr);
+}
+
+// A shot outside bullet time never touches the cameras, and its bullet flies 0.01 s later.
+class NoBulletTimeTest : public ShotTest {
+ protected:
+  void expect_plain_shot() {
+    fire();
+    hs::SceneObject* bullet = gun().live_bullet();
+    ASSERT_NE(bullet, nullptr);
+    hs::Ref<hs::ActionBullet> flight(bullet->get_component<hs::ActionBullet>());
+    double fired = engine->time().time;
+    bool flew = false;
+    for (int i = 0; i < 600 && gun().live_bullet(); ++i) {
+      step();
+      ASSERT_TRUE(main_camera().enabled());
+      ASSERT_TRUE(gun().gunCam->enabled() || gun().Zooming);
+      ASSERT_FALSE(gun().followCam->enabled());
+      if (!flew && flight && flight->enabled()) {
+        flew = true;
+        EXPECT_GE(engine->time().time - fired, Gun::kBulletOnDelay - 1e-6);
+      }
+    }
+    EXPECT_TRUE(flew);
+  }
+};
+
+TEST_F(NoBulletTimeTest, TwoKillsMissingWithAGreenCrosshair) {
+  start_mission(1);
+  DamageManager& deer = place_target(40);
+  aim_at(part_position(deer, "Body"));
+  ASSERT_EQ(gun().simpleAim->color, hs::Color::green());
+  expect_plain_shot();
+}
+
+TEST_F(NoBulletTimeTest, RedCrosshairOnTheLastKill) {
+  start_mission(0);
+  DamageManager& gazelle = place_target(40);
+  hs::Vec3 body = part_position(gazelle, "Body");
+  // A tree trunk between the hunter and the animal.
+  hs::SceneObject& tree = engine->create_object("Tree");
+  tree.transform().set_position(hs::lerp(eye(), body, 0.5f));
+  tree.add<hs::BoxCollider>(hs::Vec3{1, 6, 1});
+  aim_at(body);
+  ASSERT_EQ(gun().simpleAim->color, hs::Color::red());
+  EXPECT_EQ(engine->find("showDistance"), nullptr);
+  expect_plain_shot();
+}
+
+}  // namespace
+}  // namespace rifle_test
