@@ -1,17 +1,11 @@
 #include "core/MissionTable.h"
 
-#include <charconv>
-#include <optional>
-
-#include "platform/log.h"
+#include "core/TableText.h"
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
+using table_text::number;
+using table_text::trim;
 
 // Splits at '|' outside double quotes. Quoted fields lose their quotes and keep every
 // space inside them; `quoted` says which fields were quoted.
@@ -39,14 +33,6 @@ bool split_fields(std::string_view line, std::vector<std::string>& fields, std::
     if (end >= line.size()) return true;
     pos = end + 1;
   }
-}
-
-template <class T>
-std::optional<T> number(const std::string& s) {
-  T value{};
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-  return value;
 }
 
 }  // namespace
@@ -90,23 +76,12 @@ hs::FileResult<MissionTable> MissionTable::Parse(std::string_view text) {
 }
 
 hs::FileResult<MissionTable> MissionTable::Load(std::string_view file) {
-  hs::TextResult text = hs::read_asset_text(file);
-  if (!text) return hs::FileResult<MissionTable>::failure(text.error);
-  auto parsed = Parse(text.value);
-  if (!parsed) parsed.error = std::string(file) + ": " + parsed.error;
-  return parsed;
+  return table_text::Load<MissionTable>(file);
 }
 
 const MissionTable& MissionTable::Shared() {
   // The table is designer data shipped with the game; it does not change during a run.
-  static const MissionTable table = [] {
-    auto loaded = Load();
-    if (!loaded) {
-      hs::log_error("mission table: " + loaded.error);
-      return MissionTable{};
-    }
-    return std::move(loaded.value);
-  }();
+  static const MissionTable table = table_text::LoadOrEmpty<MissionTable>("mission table");
   return table;
 }
 

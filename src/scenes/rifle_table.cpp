@@ -1,18 +1,13 @@
 #include "scenes/rifle_table.h"
 
-#include <charconv>
-#include <optional>
-
-#include "platform/log.h"
+#include "core/TableText.h"
 
 namespace scenes {
 namespace {
 
-std::string trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return std::string(s);
-}
+using table_text::number;
+
+std::string trim(std::string_view s) { return std::string(table_text::trim(s)); }
 
 std::vector<std::string> split(std::string_view s, char sep) {
   std::vector<std::string> out;
@@ -22,14 +17,6 @@ std::vector<std::string> split(std::string_view s, char sep) {
     if (at == std::string_view::npos) return out;
     s.remove_prefix(at + 1);
   }
-}
-
-template <class T>
-std::optional<T> number(const std::string& s) {
-  T value{};
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-  return value;
 }
 
 std::optional<std::vector<float>> numbers(const std::string& s) {
@@ -101,22 +88,11 @@ hs::FileResult<RifleTable> RifleTable::Parse(std::string_view text) {
 }
 
 hs::FileResult<RifleTable> RifleTable::Load(std::string_view file) {
-  hs::TextResult text = hs::read_asset_text(file);
-  if (!text) return hs::FileResult<RifleTable>::failure(text.error);
-  auto parsed = Parse(text.value);
-  if (!parsed) parsed.error = std::string(file) + ": " + parsed.error;
-  return parsed;
+  return table_text::Load<RifleTable>(file);
 }
 
 const RifleTable& RifleTable::Shared() {
-  static const RifleTable table = [] {
-    auto loaded = Load();
-    if (!loaded) {
-      hs::log_error("rifle table: " + loaded.error);
-      return RifleTable{};
-    }
-    return std::move(loaded.value);
-  }();
+  static const RifleTable table = table_text::LoadOrEmpty<RifleTable>("rifle table");
   return table;
 }
 
