@@ -45,6 +45,8 @@ TEST_F(AnimalModelsTest, EveryMissionAnimalHasItsPartsCollidersAndBodies) {
     ASSERT_NE(damage, nullptr);
     EXPECT_EQ(damage->hp, species->hp);
     EXPECT_GE(damage->deadbody.size(), 3u);
+    ASSERT_EQ(damage->hitsound.size(), 1u);
+    EXPECT_NE(damage->hitsound[0], nullptr);
     for (const hs::Template& t : damage->deadbody) {
       hs::SceneObject& body = engine->instantiate(t, {x, 0, 40}, {});
       hs::Transform* dead_model = body.transform().find(kModelRoot);

@@ -8,6 +8,7 @@
 #include "animals/DamageManager.h"
 #include "animals/dinoDie.h"
 #include "platform/animation.h"
+#include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "scenes/gameplay/parts.h"
@@ -326,6 +327,15 @@ std::shared_ptr<hs::AnimationClip> death_clip(const AnimalSpecies& s, int kind) 
   return clip;
 }
 
+// The call an animal makes when hit, for its hit zones to play.
+const char* call_of(const AnimalSpecies& s) {
+  std::string name = s.name;
+  if (name == "wolf") return "howl";
+  if (name == "fox" || name == "hyena") return "bark";
+  if (name == "boar" || name == "bear" || name == "gorilla" || name == "chimpanzee") return "grunt";
+  return std::string(s.tag) == "Predator" ? "roar" : "deer_call";
+}
+
 }  // namespace
 
 const std::vector<AnimalSpecies>& all_species() {
@@ -366,6 +376,7 @@ hs::Template animal_template(const AnimalSpecies& species) {
             damage.hp = species.hp;
             damage.Score = species.score;
             damage.deadbody = bodies;
+            damage.hitsound = {hs::audio::builtin(call_of(species))};
             root.add<Animal_Detection>();
           }};
 }
