@@ -52,13 +52,12 @@ class GameRendererTest : public WindowTest {
     Picture shot;
     WindowLoopOptions options;
     options.max_frames = static_cast<std::uint64_t>(frames);
-    const WindowLoopHooks hooks{
-        {}, [&] {
-          renderer_->draw_overlay(ui_->overlay());
-          if (engine_->time().frame_count == static_cast<std::uint64_t>(frames)) {
-            shot = read_framebuffer();
-          }
-        }};
+    const WindowLoopHooks hooks{.after_frame = [&] {
+      renderer_->draw_overlay(ui_->overlay());
+      if (engine_->time().frame_count == static_cast<std::uint64_t>(frames)) {
+        shot = read_framebuffer();
+      }
+    }};
     run_window_loop(*engine_, *window_, options, hooks);
     return shot;
   }

@@ -52,7 +52,7 @@ TEST_F(WindowLoopTest, SavesTheAskedFrameAndStops) {
   options.screenshot_path = path.string();
   options.screenshot_frame = 3;
   int overlays = 0;
-  EXPECT_EQ(run_window_loop(*engine_, *window_, options, {{}, [&] { ++overlays; }}),
+  EXPECT_EQ(run_window_loop(*engine_, *window_, options, {.after_frame = [&] { ++overlays; }}),
             LoopEnd::screenshot_taken);
   EXPECT_EQ(engine_->time().frame_count, 3u);
   EXPECT_EQ(overlays, 3);
@@ -79,7 +79,7 @@ TEST_F(WindowLoopTest, EndsAtTheFrameLimitWhenTheGameQuitsOrWhenTheWindowCloses)
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   std::vector<Uint32> seen;
-  const WindowLoopHooks hooks{[&](const SDL_Event& e) { seen.push_back(e.type); }, {}};
+  const WindowLoopHooks hooks{.on_event = [&](const SDL_Event& e) { seen.push_back(e.type); }};
   EXPECT_EQ(run_window_loop(*engine_, *window_, {}, hooks), LoopEnd::closed);
   EXPECT_EQ(engine_->time().frame_count, 7u);
   EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<Uint32>(SDL_QUIT)), seen.end());

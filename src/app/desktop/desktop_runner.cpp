@@ -69,8 +69,19 @@ int run_windowed(app::Options options) {
 
   if (!app::load_first_scene(*engine, options)) return 2;
   log_info("scene: " + engine->active_scene_name());
-  const WindowLoopHooks hooks{[&](const SDL_Event& e) { input.feed(e); },
-                              [&] { drawing.draw_overlay(ui.overlay()); }};
+  std::string scene = engine->active_scene_name();
+  WindowLoopHooks hooks;
+  hooks.on_event = [&](const SDL_Event& e) { input.feed(e); };
+  hooks.before_frame = [&] {
+    if (options.confirm_briefing) app::press_briefing_ok();
+  };
+  hooks.after_frame = [&] {
+    drawing.draw_overlay(ui.overlay());
+    if (engine->active_scene_name() != scene) {
+      scene = engine->active_scene_name();
+      log_info("scene: " + scene);
+    }
+  };
   const LoopEnd end = run_window_loop(*engine, *window, loop_options(options), hooks);
   sound.reset();  // the audio thread stops before the engine goes away
   engine->shutdown();

@@ -41,6 +41,7 @@ LoopEnd run_window_loop(Engine& engine, Window& window, const WindowLoopOptions&
       if (hooks.on_event) hooks.on_event(e);
     });
     if (!open) return LoopEnd::closed;
+    if (hooks.before_frame) hooks.before_frame();
     engine.frame(clock.tick());
     if (hooks.after_frame) hooks.after_frame();
     const std::uint64_t frame = engine.time().frame_count;

@@ -20,10 +20,12 @@ struct WindowLoopOptions {
 
 struct WindowLoopHooks {
   // Every window event, in order, before the frame that sees it.
-  std::function<void(const SDL_Event&)> on_event;
+  std::function<void(const SDL_Event&)> on_event{};
+  // Just before each engine frame (scripted presses of a run's options).
+  std::function<void()> before_frame{};
   // After the engine frame and before the picture is shown: draws what the frame
   // recorded for the screen (the overlay).
-  std::function<void()> after_frame;
+  std::function<void()> after_frame{};
 };
 
 enum class LoopEnd { closed, quit, screenshot_taken, frame_limit, screenshot_failed };
