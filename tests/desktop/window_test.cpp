@@ -32,6 +32,18 @@ TEST(WindowOpen, NoDisplayIsAClearErrorNotACrash) {
   if (display != nullptr) ::setenv("DISPLAY", saved.c_str(), 1);
 }
 
+class WindowOpenTest : public DisplayTest {};
+
+TEST_F(WindowOpenTest, TooOldAnOpenGlIsAClearErrorNotACrash) {
+  // Mesa can pretend to be an older driver.
+  ::setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+  std::string error;
+  auto window = Window::open({}, error);
+  ::unsetenv("MESA_GL_VERSION_OVERRIDE");
+  EXPECT_FALSE(window);
+  EXPECT_NE(error.find("OpenGL 3.3"), std::string::npos) << error;
+}
+
 class GlTest : public WindowTest {
  protected:
   void SetUp() override {

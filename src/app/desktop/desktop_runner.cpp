@@ -1,5 +1,7 @@
 #include "app/desktop/desktop_runner.h"
 
+#include <SDL.h>
+
 #include "app/desktop/audio_output.h"
 #include "app/desktop/game_renderer.h"
 #include "app/desktop/sdl_input.h"
@@ -31,8 +33,21 @@ std::unique_ptr<AudioOutput> open_sound(Engine& engine) {
   return output;
 }
 
-WindowLoopOptions loop_options(const app::Options& options) {
+// The display's refresh rate, or 60 when it does not say.
+int refresh_rate(const Window& window) {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window.sdl_window());
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    return mode.refresh_rate;
+  }
+  return 60;
+}
+
+WindowLoopOptions loop_options(const app::Options& options, const Window& window) {
   WindowLoopOptions loop;
+  // Played by a person: no faster than the screen shows. Screenshot and frame-count runs
+  // go as fast as they can.
+  if (options.screenshot.empty() && options.frames < 0) loop.max_frame_rate = refresh_rate(window);
   loop.screenshot_path = options.screenshot;
   if (options.at_frame >= 0) loop.screenshot_frame = static_cast<std::uint64_t>(options.at_frame);
   if (options.frames >= 0) loop.max_frames = static_cast<std::uint64_t>(options.frames);
@@ -82,7 +97,7 @@ int run_windowed(app::Options options) {
       log_info("scene: " + scene);
     }
   };
-  const LoopEnd end = run_window_loop(*engine, *window, loop_options(options), hooks);
+  const LoopEnd end = run_window_loop(*engine, *window, loop_options(options, *window), hooks);
   sound.reset();  // the audio thread stops before the engine goes away
   engine->shutdown();
   return end == LoopEnd::screenshot_failed ? 1 : 0;

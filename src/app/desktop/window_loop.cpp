@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "app/desktop/screenshot.h"
 
 namespace hs::desktop {
@@ -35,6 +39,12 @@ class FrameClock {
 LoopEnd run_window_loop(Engine& engine, Window& window, const WindowLoopOptions& options,
                         const WindowLoopHooks& hooks) {
   FrameClock clock;
+  using Clock = std::chrono::steady_clock;
+  const auto frame_budget = options.max_frame_rate > 0
+                                ? std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(1.0 / options.max_frame_rate))
+                                : Clock::duration::zero();
+  auto next_frame = Clock::now();
   for (;;) {
     const bool open = window.poll_events([&](const SDL_Event& e) {
       if (is_fullscreen_key(e)) window.toggle_fullscreen();
@@ -51,6 +61,10 @@ LoopEnd run_window_loop(Engine& engine, Window& window, const WindowLoopOptions&
       if (options.quit_after_screenshot) return LoopEnd::screenshot_taken;
     }
     window.swap_buffers();
+    if (frame_budget > Clock::duration::zero()) {
+      next_frame = std::max(next_frame + frame_budget, Clock::now() - frame_budget);
+      std::this_thread::sleep_until(next_frame);
+    }
     if (engine.quit_requested()) return LoopEnd::quit;
     if (options.max_frames != 0 && frame >= options.max_frames) return LoopEnd::frame_limit;
   }

@@ -16,6 +16,9 @@ struct WindowLoopOptions {
   std::uint64_t screenshot_frame = 1;  // engine frame whose picture is saved
   bool quit_after_screenshot = true;
   std::uint64_t max_frames = 0;  // 0: until the window closes or the game quits
+  // Frames per second at most (0: as fast as the swap allows). Keeps a window without
+  // vsync from spinning a core at full speed.
+  int max_frame_rate = 0;
 };
 
 struct WindowLoopHooks {
