@@ -1,0 +1,24 @@
+#pragma once
+// A passive animal that turns into its aggressive version once the hunter comes close.
+#include "platform/animal_ai.h"
+#include "platform/engine.h"
+#include "platform/navigation.h"
+
+class ChangeAi : public hs::Component {
+ public:
+  hs::Ref<hs::NavMeshAgent> navAgent;  // found when it starts
+  float distance = 0;
+  hs::Template AggrasiveModel;
+  hs::Ref<hs::SceneObject> Target;  // the hunter's position
+  hs::Ref<hs::AnimalAI> animalAI;
+  float max_followdistance = 25;
+
+  void on_start() override;
+  void on_frame() override;
+  void InstiateAggrasiveAnimal();
+
+ private:
+  // Hands the wounds of this animal to its aggressive copy.
+  void CarryWounds(hs::SceneObject& copy);
+  bool swapped_ = false;
+};
