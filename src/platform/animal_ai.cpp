@@ -99,11 +99,8 @@ void AnimalAI::hear_shot(Vec3 from, Vec3 landed) {
 void AnimalAI::ApplyDamage(float damage) {
   if (is_dead()) return;
   if (!health_source) {
-    current_health -= damage;
-    if (current_health <= 0) {
-      die();
-      return;
-    }
+    lose_health(current_health - damage);
+    if (is_dead()) return;
   }
   DoHit();
 }
@@ -117,12 +114,8 @@ void AnimalAI::DoHit() {
 
 void AnimalAI::take_blow(float damage, Vec3 from) {
   if (is_dead()) return;
-  current_health -= damage;
-  if (current_health <= 0) {
-    die();
-    return;
-  }
-  flee_from(from);
+  lose_health(current_health - damage);
+  if (!is_dead()) flee_from(from);
 }
 
 void AnimalAI::flee_from(Vec3 from) {
@@ -144,6 +137,16 @@ void AnimalAI::flee_from(Vec3 from) {
   }
 }
 
+void AnimalAI::lose_health(float to) {
+  if (to >= current_health) {
+    current_health = to;
+    return;
+  }
+  current_health = to;
+  if (on_wounded) on_wounded();
+  if (current_health <= 0) die();
+}
+
 void AnimalAI::die() {
   if (is_dead()) return;
   current_health = std::min(current_health, 0.0f);
@@ -162,11 +165,8 @@ void AnimalAI::on_frame() {
   if (is_dead()) return;
   const float dt = time().delta;
   if (health_source) {
-    current_health = health_source();
-    if (current_health <= 0) {
-      die();
-      return;
-    }
+    lose_health(health_source());
+    if (is_dead()) return;
   }
   state_time_ += dt;
   cooldown_ -= dt;

@@ -112,6 +112,8 @@ class AnimalAI final : public Component {
   AnimalClips clips;
   // Runs with the victim each time a blow lands (the game flashes its damage image).
   std::function<void(SceneObject& victim)> on_attack_landed;
+  // Runs each time its health drops (the game refreshes a health bar).
+  std::function<void()> on_wounded;
 
   AnimalState state() const { return state_; }
   bool is_dead() const { return state_ == AnimalState::dead; }
@@ -161,6 +163,7 @@ class AnimalAI final : public Component {
   bool flee_step();
   float distance_to(const SceneObject& o) const;
   void join_herd();
+  void lose_health(float to);
   AnimalAISystem& system() const;
 
   Ref<NavMeshAgent> agent_;

@@ -19,6 +19,7 @@
 #include "missions/Timer.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "scenes/gameplay/animal_behaviour.h"
 #include "scenes/gameplay/animal_models.h"
 #include "scenes/gameplay/gameplay_hud.h"
 #include "scenes/gameplay/gameplay_player.h"
@@ -147,6 +148,7 @@ void build_gameplay_scene(hs::Engine& engine, hs::Scene&) {
 
   build_hud(engine, hud, timer, tracker, *player.rig->get_component<DamageCharacter>());
   rifle::build_gameplay_rifle(engine, player, levels);
+  build_animal_health_bar(engine);
 
   engine.create_object("NavMesh").add<NavMeshBaker>().settings = hunting_ground_settings();
 }

@@ -11,6 +11,7 @@
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "scenes/gameplay/animal_behaviour.h"
 #include "scenes/gameplay/parts.h"
 
 namespace scenes::gameplay {
@@ -378,6 +379,7 @@ hs::Template animal_template(const AnimalSpecies& species) {
             damage.deadbody = bodies;
             damage.hitsound = {hs::audio::builtin(call_of(species))};
             root.add<Animal_Detection>();
+            add_animal_behaviour(root, species);
           }};
 }
 
