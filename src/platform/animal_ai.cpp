@@ -356,7 +356,7 @@ void AnimalAI::run_at(SceneObject& quarry, float to_quarry) {
     return;
   }
   set_state(AnimalState::chase);
-  go_to(at, run_speed, attack_range * 0.8f);
+  go_to(at, run_speed, attack_range * 0.6f);
   NavMeshAgent* a = agent();
   const bool running = a && flat(a->velocity()).length() > walk_speed * 1.2f;
   if (running && to_quarry <= running_attack_range && cooldown_ <= 0) start_attack(quarry, true);
@@ -388,7 +388,7 @@ void AnimalAI::update_attack(float dt) {
       transform().set_rotation(
           rotate_towards(transform().rotation(), Quat::look_rotation(to), 360.0f * dt));
   }
-  if (running_attack_ && quarry) go_to(quarry->transform().position(), run_speed, attack_range * 0.8f);
+  if (running_attack_ && quarry) go_to(quarry->transform().position(), run_speed, attack_range * 0.6f);
   if (blow_pending_ && attack_time_ >= attack_windup) {
     blow_pending_ = false;
     land_blow();
