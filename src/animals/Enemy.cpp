@@ -31,7 +31,8 @@ void Enemy::on_frame() {
   const hs::Vec3 position = transform().position();
   targetPosition.y = position.y;
   const hs::Vec3 to_target = targetPosition - position;
-  const hs::Vec3 direction = to_target.length_squared() > 1e-8f ? to_target.normalized() : hs::Vec3{};
+  const hs::Vec3 direction =
+      to_target.length_squared() > 1e-8f ? to_target.normalized() : hs::Vec3{};
   if (direction.length_squared() > 0)
     transform().set_rotation(
         hs::slerp(transform().rotation(), hs::Quat::look_rotation(direction), dt * 5));

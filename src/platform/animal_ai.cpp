@@ -1,10 +1,11 @@
 // One animal's behaviour: its decisions, its attacks and its clips.
 //
 // Sections: names · life cycle · senses and damage · thinking · moving · attacks · clips
+#include "platform/animal_ai.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "platform/animal_ai.h"
 #include "platform/animation.h"
 #include "platform/random.h"
 
@@ -26,14 +27,22 @@ Vec3 flat(Vec3 v) {
 
 const char* to_string(AnimalState state) {
   switch (state) {
-    case AnimalState::idle: return "idle";
-    case AnimalState::walk: return "walk";
-    case AnimalState::follow: return "follow";
-    case AnimalState::stalk: return "stalk";
-    case AnimalState::flee: return "flee";
-    case AnimalState::chase: return "chase";
-    case AnimalState::attack: return "attack";
-    case AnimalState::dead: return "dead";
+    case AnimalState::idle:
+      return "idle";
+    case AnimalState::walk:
+      return "walk";
+    case AnimalState::follow:
+      return "follow";
+    case AnimalState::stalk:
+      return "stalk";
+    case AnimalState::flee:
+      return "flee";
+    case AnimalState::chase:
+      return "chase";
+    case AnimalState::attack:
+      return "attack";
+    case AnimalState::dead:
+      return "dead";
   }
   return "?";
 }
@@ -109,7 +118,8 @@ void AnimalAI::DoHit() {
   if (is_dead() || aggression >= kHostile) return;
   // The bullet came from the hunter.
   SceneObject* player = system().tagged(engine(), player_tag);
-  flee_from(player ? player->transform().position() : transform().position() - transform().forward());
+  flee_from(player ? player->transform().position()
+                   : transform().position() - transform().forward());
 }
 
 void AnimalAI::take_blow(float damage, Vec3 from) {
@@ -266,6 +276,10 @@ void AnimalAI::think_calm(SceneObject* player, float to_player) {
     think_follow(*lead);
     return;
   }
+  rest_or_wander();
+}
+
+void AnimalAI::rest_or_wander() {
   if (state_ == AnimalState::idle) {
     rest_time_ -= think_interval;
     if (rest_time_ <= 0) wander();
@@ -285,13 +299,7 @@ void AnimalAI::think_follow(AnimalAI& lead) {
     return;
   }
   if (state_ == AnimalState::follow) rest();
-  if (state_ == AnimalState::idle) {
-    rest_time_ -= think_interval;
-    if (rest_time_ <= 0) wander();
-    return;
-  }
-  NavMeshAgent* a = agent();
-  if (!a || a->remaining_distance() <= kArrived + a->stopping_distance) rest();
+  rest_or_wander();
 }
 
 // Moving -----------------------------------------------------------------------------------------
@@ -347,7 +355,8 @@ bool AnimalAI::flee_step() {
   return false;
 }
 
-// Attacks ------------------------------------------------------------------------------------------
+// Attacks
+// ------------------------------------------------------------------------------------------
 void AnimalAI::run_at(SceneObject& quarry, float to_quarry) {
   quarry_ = &quarry;
   const Vec3 at = quarry.transform().position();
@@ -388,7 +397,8 @@ void AnimalAI::update_attack(float dt) {
       transform().set_rotation(
           rotate_towards(transform().rotation(), Quat::look_rotation(to), 360.0f * dt));
   }
-  if (running_attack_ && quarry) go_to(quarry->transform().position(), run_speed, attack_range * 0.6f);
+  if (running_attack_ && quarry)
+    go_to(quarry->transform().position(), run_speed, attack_range * 0.6f);
   if (blow_pending_ && attack_time_ >= attack_windup) {
     blow_pending_ = false;
     land_blow();

@@ -82,7 +82,7 @@ class AnimalAI final : public Component {
   // Movement (metres, seconds).
   float walk_speed = 1.5f;
   float run_speed = 7.0f;
-  float wander_radius = 25.0f;  // around where it started, or around its herd's leader
+  float wander_radius = 25.0f;             // around where it started, or around its herd's leader
   float rest_min = 3.0f, rest_max = 8.0f;  // standing or grazing between walks
   float think_interval = 0.2f;
 
@@ -151,6 +151,8 @@ class AnimalAI final : public Component {
   void think_calm(SceneObject* player, float to_player);
   void think_follow(AnimalAI& lead);
   void wander();
+  // Rests out its time, then walks to a new spot; a walk that arrived rests again.
+  void rest_or_wander();
   void rest();
   void run_at(SceneObject& quarry, float to_quarry);
   void start_attack(SceneObject& quarry, bool running);

@@ -37,7 +37,8 @@ void AnimalAISystem::report_shot(Vec3 from, Vec3 landed) {
   // so that an animal removed mid-walk is never touched.
   const std::vector<AnimalAI*> listeners = animals_;
   for (AnimalAI* a : listeners)
-    if (std::find(animals_.begin(), animals_.end(), a) != animals_.end()) a->hear_shot(from, landed);
+    if (std::find(animals_.begin(), animals_.end(), a) != animals_.end())
+      a->hear_shot(from, landed);
 }
 
 AnimalAI* AnimalAISystem::nearest(const AnimalAI& self, float range,

@@ -42,9 +42,7 @@ class BehaviourTest : public hs::testing::PhysicsTest {
     return ai;
   }
 
-  void step_seconds(float seconds) {
-    step(static_cast<int>(seconds / hs::testing::kStep + 0.5f));
-  }
+  void step_seconds(float seconds) { step(static_cast<int>(seconds / hs::testing::kStep + 0.5f)); }
   static float flat_distance(hs::Vec3 a, hs::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 };
 

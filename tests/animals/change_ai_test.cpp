@@ -45,7 +45,8 @@ TEST_F(ChangeAiTest, InsideTwentyFiveUnitsItTurnsInTheFirstFrameInItsPlace) {
   EXPECT_EQ(hostile->get_component<DamageManager>()->hp, 40);
   step(5);
   int copies = 0;
-  for (auto* d : engine->find_components<DamageManager>()) copies += d->object().name() == "LionAggressive";
+  for (auto* d : engine->find_components<DamageManager>())
+    copies += d->object().name() == "LionAggressive";
   EXPECT_EQ(copies, 1);
   EXPECT_EQ(log.count_containing("ChangeAi: Lion turns on the hunter"), 1);
 }

@@ -25,7 +25,8 @@ TEST_F(HostileTest, HostileAnimalChasesTheHunterAndItsBlowsTakeHisHealth) {
   step(20);
   EXPECT_EQ(lion.state(), AnimalState::chase);
   EXPECT_EQ(lion.quarry(), &health.object());
-  ASSERT_TRUE(engine->run_until([&] { return lion.blows_landed() > 0; }, 60 * 10, hs::testing::kStep));
+  ASSERT_TRUE(
+      engine->run_until([&] { return lion.blows_landed() > 0; }, 60 * 10, hs::testing::kStep));
   EXPECT_LE(flat_distance(lion.transform().position(), {0, 0, 0}), lion.attack_range * 1.3f);
   EXPECT_FLOAT_EQ(health.currentHealth, 85.0f);
   EXPECT_EQ(flashes, 1);
@@ -58,7 +59,8 @@ TEST_F(HostileTest, PredatorHuntsPreyAndItsBlowsLowerThePreysHealth) {
   AnimalAI& deer = animal("Deer", {0, 0, 0}, AnimalAI::kWary);
   deer.run_speed = 2;  // too slow to get away
   deer.starting_health = deer.current_health = 50;
-  ASSERT_TRUE(engine->run_until([&] { return wolf.blows_landed() > 0; }, 60 * 10, hs::testing::kStep));
+  ASSERT_TRUE(
+      engine->run_until([&] { return wolf.blows_landed() > 0; }, 60 * 10, hs::testing::kStep));
   EXPECT_FLOAT_EQ(deer.current_health, 20.0f);
   EXPECT_EQ(deer.state(), AnimalState::flee);
   ASSERT_TRUE(engine->run_until([&] { return deer.is_dead(); }, 60 * 20, hs::testing::kStep));

@@ -48,8 +48,8 @@ TEST_F(HuntAnimalsTest, ALionLeftNearTheHunterTurnsChasesAndKillsHimFailingTheMi
   step_seconds(0.5f);
   EXPECT_EQ(hostile->state(), hs::AnimalState::chase);
 
-  ASSERT_TRUE(engine->run_until([&] { return health.currentHealth < 100; }, 60 * 10,
-                                hs::testing::kStep));
+  ASSERT_TRUE(
+      engine->run_until([&] { return health.currentHealth < 100; }, 60 * 10, hs::testing::kStep));
   EXPECT_TRUE(shown(hud().BloodImage));
   EXPECT_TRUE(health.HealthBar->object().parent_object()->active_self());
   ASSERT_TRUE(engine->run_until([&] { return health.PlayerDied; }, 60 * 30, hs::testing::kStep));

@@ -21,7 +21,8 @@ class SpawnerTest : public hs::testing::PhysicsTest {
     spawner = &o.add<EnemySpawner>();
     spawner->TimeSpawn = 0.05f;
     spawner->MaxObject = 4;
-    spawner->Objectman.push_back({"Wanderer", [](hs::SceneObject& root) { root.set_name("Wanderer"); }});
+    spawner->Objectman.push_back(
+        {"Wanderer", [](hs::SceneObject& root) { root.set_name("Wanderer"); }});
     player = &engine->create_object("Player");
     player->set_tag("Player");
   }

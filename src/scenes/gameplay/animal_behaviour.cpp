@@ -149,7 +149,8 @@ void make_hostile(hs::SceneObject& root, const AnimalSpecies& s, const Temper& t
     damageGiver* g = flash.get();
     if (!g) return;
     shell::Show(g->DamageImage);
-    g->invoke_named("HideImage", [g] { g->HideImage(); }, 1.0f);
+    g->invoke_named(
+        "HideImage", [g] { g->HideImage(); }, 1.0f);
   };
   add_health_bar(root, ai);
 }

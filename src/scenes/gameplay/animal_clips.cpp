@@ -75,8 +75,10 @@ hs::AnimationClipRef head_move(hs::SceneObject& root, const char* name, float le
     hs::Vec3 moved = base.position + (std::string(part) == "Neck" ? offset * 0.5f : offset);
     auto& track = clip->track(path);
     track.turns = false;
-    track.key(0, base.position).key(length * 0.4f, moved).key(length * 0.6f, moved).key(length,
-                                                                                    base.position);
+    track.key(0, base.position)
+        .key(length * 0.4f, moved)
+        .key(length * 0.6f, moved)
+        .key(length, base.position);
   }
   return clip;
 }
@@ -93,10 +95,10 @@ void add_animal_clips(hs::SceneObject& root, const AnimalSpecies& s) {
                           hs::WrapMode::loop));
   anim.add_clip(gait(root, s, "walk", stride * 1.6f, 22.0f, s.body.y * 0.03f));
   anim.add_clip(gait(root, s, "run", stride * 0.8f, 38.0f, s.body.y * 0.08f));
-  anim.add_clip(head_move(root, "attack", 0.7f, {0, -s.head * 0.3f, s.head * 1.5f},
-                          hs::WrapMode::once));
-  anim.add_clip(head_move(root, "run_attack", 0.7f, {0, s.head * 0.4f, s.head * 2.0f},
-                          hs::WrapMode::once));
+  anim.add_clip(
+      head_move(root, "attack", 0.7f, {0, -s.head * 0.3f, s.head * 1.5f}, hs::WrapMode::once));
+  anim.add_clip(
+      head_move(root, "run_attack", 0.7f, {0, s.head * 0.4f, s.head * 2.0f}, hs::WrapMode::once));
 }
 
 }  // namespace scenes::gameplay
