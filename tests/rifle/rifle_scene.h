@@ -11,6 +11,8 @@
 #include "common/engine_fixture.h"
 #include "core/GlobalScripts.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
+#include "platform/animal_ai.h"
+#include "platform/animation.h"
 #include "platform/fps_controller.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -50,6 +52,10 @@ class RifleSceneTest : public hs::testing::EngineTest {
     DamageManager& target = *all.front();
     target.transform().set_position({ahead.x, eye().y - 1.0f, ahead.z});
     target.transform().set_rotation(hs::Quat::euler(0, 90, 0));
+    // A still target: its behaviour would walk it, or run it, off the aim.
+    if (auto* ai = target.get_component<hs::AnimalAI>()) ai->set_enabled(false);
+    if (auto* agent = target.get_component<hs::NavMeshAgent>()) agent->set_enabled(false);
+    if (auto* anim = target.get_component<hs::Animation>()) anim->set_enabled(false);
     return target;
   }
   hs::Vec3 part_position(DamageManager& animal, const char* part) {
