@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/action_camera.h"
+#include "platform/animal_ai.h"
 
 namespace hs {
 
@@ -103,6 +104,8 @@ bool ActionBullet::impact(const RaycastHit& h, bool in_flight) {
   }
   if (SceneObject* o = struck.get()) o->send_message_upwards(damage_message, static_cast<float>(damage));
   object().send_message_upwards(hit_message);
+  // Animals near the impact hear where the shot came down.
+  animal_ai::report_shot(engine(), launch_point_, h.point);
   if (impact_effect) {
     SceneObject& fx = engine().instantiate(impact_effect, h.point, Quat::look_rotation(h.normal));
     engine().destroy(&fx, effect_lifetime);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "behaviour_fixture.h"
+#include "platform/action_camera.h"
 
 namespace {
 
@@ -84,6 +85,21 @@ TEST_F(HostileTest, AShotLandingNearSendsTheAnimalAwayFromTheShooter) {
   step();
   hs::animal_ai::report_shot(*engine, shooter, {0, 0, 0});
   EXPECT_NE(far.state(), AnimalState::flee);
+}
+
+TEST_F(HostileTest, ABulletStrikingTheGroundNearbySendsItRunning) {
+  hunter({-60, 0, 0});
+  AnimalAI& deer = animal("Deer", {0, 0, 0}, AnimalAI::kWary);
+  step(10);
+  auto& shot = engine->create_object("Bullet");
+  shot.transform().set_position({-60, 1.7f, 0});
+  shot.transform().set_rotation(hs::Quat::look_rotation(Vec3{-3, 0, 2} - Vec3{-60, 1.7f, 0}));
+  shot.add<hs::ActionBullet>().set_enabled(false);
+  step();
+  shot.get_component<hs::ActionBullet>()->set_enabled(true);
+  ASSERT_TRUE(
+      engine->run_until([&] { return deer.state() == AnimalState::flee; }, 30, hs::testing::kStep));
+  EXPECT_LT(deer.threat().x, -50.0f) << "away from where the shot came from";
 }
 
 TEST_F(HostileTest, TheBulletsDamageMessageWoundsAndSendsItAwayFromTheHunter) {
