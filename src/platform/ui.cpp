@@ -419,15 +419,20 @@ void UiSystem::set_hover(Selectable* s) {
 void UiSystem::on_input(Engine& engine) {
   Input& in = install_input(engine);
   hits_ = hit_candidates();
+  // A tap that a control took in this frame stays the UI's for the frame, even when its
+  // listener covered the control with a panel: the same tap must not also fire the rifle.
+  bool took_press = false;
   for (const PointerEvent& e : in.pointer_events()) {
-    if (e.down)
+    if (e.down) {
       press(e.position);
-    else
+      took_press = took_press || pressed_;
+    } else {
       release(e.position);
+    }
   }
   if (pressed_ && in.get_mouse_button(0)) drag(in.pointer_position());
   set_hover(selectable_at(in.pointer_position()));
-  pointer_on_ui_ = pressed_ || hovered_;
+  pointer_on_ui_ = pressed_ || hovered_ || took_press;
   overlay_.take_pointer(in);
 }
 

@@ -191,6 +191,23 @@ TEST_F(UiTest, ButtonStateAndDrawListFollowThePointer) {
   EXPECT_FALSE(ui::pointer_on_ui());
 }
 
+TEST_F(UiTest, ATapThatOpensAPanelOverItsButtonStaysOnTheUi) {
+  SceneObject& root = canvas();
+  Button& b = button(root, "Pause");
+  SceneObject& panel = engine->create_object("Panel", &root);  // drawn over the button
+  panel.add<UIRect>().stretch();
+  panel.add<Image>();
+  panel.set_active(false);
+  b.add_listener([&panel] { panel.set_active(true); });
+  step();
+  ui::click(b);
+  step();
+  EXPECT_TRUE(panel.active_self());
+  EXPECT_TRUE(ui::pointer_on_ui()) << "the tap was the button's";
+  step();
+  EXPECT_FALSE(ui::pointer_on_ui()) << "the panel is no control";
+}
+
 TEST_F(UiTest, SliderEventFiresOnlyWhenTheValueChanges) {
   SceneObject& o = engine->create_object("Slider");
   Slider& s = o.add<Slider>();
