@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "animals/DamageManager.h"
+#include "app/headless/game_setup.h"
 #include "bulletcam/follow.h"
 #include "common/engine_fixture.h"
 #include "core/GlobalScripts.h"
@@ -25,7 +26,10 @@ namespace rifle_test {
 
 class RifleSceneTest : public hs::testing::EngineTest {
  protected:
-  RifleSceneTest() { engine->set_build_list(scenes::build_list()); }
+  RifleSceneTest() {
+    hs::app::install_facilities(*engine, hs::app::Options{});
+    engine->set_build_list(scenes::build_list());
+  }
 
   // Loads mission L, confirms the briefing and lets the rifle come up.
   void start_mission(int L = 0) {

@@ -1,0 +1,173 @@
+// The rifle's own rules in the gameplay scene: zoom steps and slider, reload with a finite
+// reserve, bolt and reload timings, sound pitch, spread, switching rifles and HUD presses.
+#include <set>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/ui.h"
+#include "rifle_scene.h"
+
+namespace rifle_test {
+namespace {
+
+class RifleRulesTest : public RifleSceneTest {
+ protected:
+  void SetUp() override { start_mission(1); }
+  bool shown(const char* name) { return engine->find(name) != nullptr; }
+  hs::Animation& get_anim() { return *gun().get_component<hs::Animation>(); }
+  // Runs until the rifle is Ready again and returns the game seconds it took.
+  double seconds_until_ready() {
+    double start = engine->time().time;
+    run_until([this] { return gun().gun_state() == Ready; }, 2000);
+    return engine->time().time - start;
+  }
+};
+
+TEST_F(RifleRulesTest, ZoomToggleStepsThroughTheLevelsAndBack) {
+  gun().ZoomFOVLists = {30, 15, 8};
+  struct Step {
+    bool zooming;
+    int index;
+  } expected[] = {{true, 1}, {true, 2}, {false, 0}, {true, 1}};
+  ASSERT_FALSE(gun().Zooming);
+  for (const Step& s : expected) {
+    gun().ZoomToggle();
+    EXPECT_EQ(gun().Zooming, s.zooming);
+    EXPECT_EQ(gun().IndexZoom, s.index);
+  }
+  gun().ZoomDelta(1);
+  gun().ZoomDelta(1);
+  EXPECT_EQ(gun().IndexZoom, 2) << "ZoomDelta stops at the last level";
+  gun().ZoomDelta(-1);
+  gun().ZoomDelta(-1);
+  gun().ZoomDelta(-1);
+  EXPECT_EQ(gun().IndexZoom, 0);
+}
+
+TEST_F(RifleRulesTest, SliderAboveZeroZoomsAndExactlyZeroSwapsBack) {
+  hs::Slider& slider = *gun().mainSlider.get();
+  EXPECT_FLOAT_EQ(slider.max_value(), static_cast<float>(gun().ZoomFOVLists.size()) - 1);
+  slider.set_value(1);
+  EXPECT_TRUE(gun().Zooming);
+  EXPECT_EQ(gun().IndexZoom, 1);
+  EXPECT_TRUE(shown("crossHairOwnUse"));
+  EXPECT_FALSE(shown("simpleAim"));
+  EXPECT_TRUE(hud().slidermusic->active_self());
+  EXPECT_FALSE(hud().gameplaymusic->active_self());
+
+  float fov = main_camera().field_of_view;
+  float z = gun().ZoomFOVLists[1];
+  step();
+  EXPECT_NEAR(main_camera().field_of_view, fov + (z - fov) / 10, 0.01f);
+  step();  // the sensitivity of a frame is the one worked out the frame before
+  EXPECT_NEAR(gun().mouse_sensitive_zoom(), z * 0.016f, 1e-5f);
+  EXPECT_FLOAT_EQ(motor().sensitivity_multiplier_x, gun().mouse_sensitive_zoom());
+  EXPECT_TRUE(motor().scope_noise);
+
+  slider.set_value(0);
+  EXPECT_FALSE(gun().Zooming);
+  EXPECT_FALSE(shown("crossHairOwnUse"));
+  EXPECT_TRUE(shown("simpleAim"));
+  EXPECT_FALSE(hud().slidermusic->active_self());
+  EXPECT_TRUE(hud().gameplaymusic->active_self());
+}
+
+TEST_F(RifleRulesTest, FiniteReserveLastsThreeReloads) {
+  Gun& g = gun();
+  g.InfinityAmmo = false;
+  g.AmmoPack = 90;
+  g.ClipSize = 30;
+  for (int reload = 1; reload <= 3; ++reload) {
+    g.Reload();
+    step();
+    ASSERT_EQ(g.gun_state(), Reloading);
+    seconds_until_ready();
+    EXPECT_EQ(g.Clip, 30);
+    EXPECT_EQ(g.AmmoPack, 90 - 30 * reload);
+  }
+  g.Reload();
+  for (int i = 0; i < 60; ++i) {
+    step();
+    ASSERT_NE(g.gun_state(), Reloading) << "nothing left to reload";
+  }
+  EXPECT_EQ(g.Clip, 0);
+  EXPECT_EQ(g.AmmoPack, 0);
+}
+
+TEST_F(RifleRulesTest, ReloadAndBoltTakeTheirClipTimes) {
+  Gun& g = gun();
+  float reload_length = get_anim().state("Reload")->length();
+  g.Reload();
+  EXPECT_NEAR(seconds_until_ready(), 0.8 * reload_length, 3 * hs::testing::kStep);
+
+  // Fire once and hold the trigger: the next shot waits for the cool-down and the bolt.
+  float bolt_length = get_anim().state("Bolt")->length();
+  std::set<hs::SceneObject*> bullets;
+  double first = -1, second = -1;
+  hs::input().push_key(hs::Key::left_ctrl, true);
+  for (int i = 0; i < 240 && second < 0; ++i) {
+    step();
+    if (hs::SceneObject* b = g.live_bullet(); b && bullets.insert(b).second)
+      (first < 0 ? first : second) = engine->time().time;
+  }
+  hs::input().push_key(hs::Key::left_ctrl, false);
+  ASSERT_GE(second, 0);
+  EXPECT_NEAR(second - first, g.CooldownTime + 0.9 * bolt_length, 4 * hs::testing::kStep);
+}
+
+TEST_F(RifleRulesTest, PitchFollowsTimeButNeverDropsUnderOneHalf) {
+  hs::AudioSource& source = *gun().get_component<hs::AudioSource>();
+  for (float scale : {0.01f, 0.7f, 1.0f}) {
+    engine->time().time_scale = scale;
+    step();
+    EXPECT_FLOAT_EQ(source.pitch, std::max(scale, 0.5f)) << "time scale " << scale;
+  }
+}
+
+TEST_F(RifleRulesTest, SpreadThreeGivesOffsetsFromMinusThreeToTwo) {
+  Gun& g = gun();
+  g.Spread = 3;
+  g.BulletNum = 300;
+  aim_at(eye() + hs::Vec3{0, 0, 100});
+  g.Shoot();
+  std::set<int> xs, ys;
+  for (hs::SceneObject* b : engine->find_all_with_tag("Bullet")) {
+    hs::Vec3 f = b->transform().forward();
+    // Forward was (0.001 r1, 0.001 r2, 1 + 0.001 r3) before it became a rotation.
+    xs.insert(static_cast<int>(std::lround(f.x / f.z * 1000.0f)));
+    ys.insert(static_cast<int>(std::lround(f.y / f.z * 1000.0f)));
+  }
+  std::set<int> expected{-3, -2, -1, 0, 1, 2};
+  EXPECT_EQ(xs, expected);
+  EXPECT_EQ(ys, expected);
+}
+
+TEST_F(RifleRulesTest, SwitchingFromTheLastRifleWrapsToTheFirst) {
+  GunHanddle& holder = *engine->find_component<GunHanddle>();
+  holder.Guns.clear();
+  for (auto& o : engine->objects())
+    if (Gun* g = o->get_component<Gun>()) holder.Guns.emplace_back(g);
+  ASSERT_EQ(holder.Guns.size(), 6u);
+  holder.SwitchGun(5);
+  EXPECT_EQ(holder.CurrentGun.get(), holder.Guns[5].get());
+  holder.SwitchGun();
+  EXPECT_EQ(holder.GunIndex, 0);
+  EXPECT_TRUE(holder.Guns[0]->object().active_self());
+  EXPECT_FALSE(holder.Guns[5]->object().active_self());
+  EXPECT_FLOAT_EQ(holder.mainSlider->max_value(),
+                  static_cast<float>(holder.Guns[0]->ZoomFOVLists.size()) - 1);
+  holder.SwitchGun(9);
+  EXPECT_EQ(holder.CurrentGun.get(), holder.Guns[0].get()) << "out of range keeps the rifle";
+}
+
+TEST_F(RifleRulesTest, PressingAHudButtonNeverFires) {
+  hs::SceneObject* pause = engine->find("PauseButton");
+  ASSERT_NE(pause, nullptr);
+  hs::ui::click(*pause->get_component<hs::Button>());
+  step(2);
+  EXPECT_EQ(gun().live_bullet(), nullptr);
+  EXPECT_EQ(gun().gun_state(), Ready);
+}
+
+}  // namespace
+}  // namespace rifle_test
