@@ -95,3 +95,32 @@ TEST_F(BulletTimeTest, MissionZeroCompletesWithTheSuccessPanel) {
 
 }  // namespace
 }  // namespace rifle_test
+
+namespace rifle_test {
+namespace {
+
+// The aim saw the animal, but a rock stands in the bullet's way: the first look-ahead sees
+// the rock in the bullet's first physics step, and the view is the player's again late in
+// that same frame.
+TEST_F(BulletTimeTest, ARockFirstOnTheLookAheadHandsTheViewBackAtOnce) {
+  start_mission(0);
+  gazelle = &place_target(60);
+  hs::Vec3 body = part_position(*gazelle, "Body");
+  aim_at(body);
+  hs::input().push_key(hs::Key::left_ctrl, true);
+  step();
+  hs::input().push_key(hs::Key::left_ctrl, false);
+  ASSERT_FALSE(main_camera().enabled()) << "the shot opened bullet time";
+  ASSERT_TRUE(follow::followChk);
+  hs::SceneObject& rock = engine->create_object("Rock");
+  rock.transform().set_position(hs::lerp(eye(), body, 0.3f));
+  rock.add<hs::BoxCollider>(hs::Vec3{3, 3, 1});
+  step();
+  EXPECT_FALSE(follow::followChk);
+  EXPECT_TRUE(main_camera().enabled());
+  EXPECT_TRUE(gun().gunCam->enabled());
+  EXPECT_FALSE(gun().followCam->enabled());
+}
+
+}  // namespace
+}  // namespace rifle_test
