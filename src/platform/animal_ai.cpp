@@ -84,6 +84,15 @@ void AnimalAI::on_enable() {
 
 void AnimalAI::on_disable() {
   if (auto* s = engine().system<AnimalAISystem>()) s->remove(*this);
+  // The game deactivates an animal in the same call that takes its last hit points, so the
+  // wound that killed it is only seen here; a health bar must still hear of it.
+  if (health_source && !is_dead()) {
+    const float left = health_source();
+    if (left < current_health) {
+      current_health = left;
+      if (on_wounded) on_wounded();
+    }
+  }
 }
 
 void AnimalAI::join_herd() {

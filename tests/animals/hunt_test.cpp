@@ -10,6 +10,8 @@
 #include "missions/gameplay_fixture.h"
 #include "platform/animal_ai.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
+#include "scenes/gameplay/animal_behaviour.h"
 
 namespace {
 
@@ -56,6 +58,29 @@ TEST_F(HuntAnimalsTest, ALionLeftNearTheHunterTurnsChasesAndKillsHimFailingTheMi
   EXPECT_TRUE(shown(hud().failedPanel));
   EXPECT_FLOAT_EQ(hs::time().time_scale, 0.0f);
   EXPECT_EQ(log.count_containing("mission 5: failed"), 1);
+}
+
+TEST_F(HuntAnimalsTest, AHostileAnimalsHealthShowsOnTheHudUntilItDies) {
+  load(5);
+  tap("OK");
+  hs::Transform* bar = engine->find("HUDCanvas")->transform().find("AnimalHealthBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->object().active_self());
+  hs::Vec3 far = hunter().transform().position() + hs::Vec3{0, 0, 300};
+  far.y = hs::Terrain::active()->sample_height(far);
+  hs::SceneObject& lion = engine->instantiate(
+      scenes::gameplay::aggressive_template(*scenes::gameplay::find_species("lion")), far,
+      hs::Quat::identity());
+  step();
+  auto& damage = *lion.get_component<DamageManager>();
+  damage.ApplyDamage(50, {}, 300, 0);
+  step();
+  EXPECT_TRUE(bar->object().active_self());
+  auto* fill = bar->find("AnimalHealthFill")->object().get_component<hs::Image>();
+  EXPECT_FLOAT_EQ(fill->fill_amount(), 100.0f / 150.0f);
+  damage.ApplyDamage(500, {}, 300, DamageManager::kHeadShotSuffix);
+  step();
+  EXPECT_FALSE(bar->object().active_self());
 }
 
 TEST_F(HuntAnimalsTest, AShotGazelleRunsFromTheHunterAndAKilledOneStops) {
