@@ -1,0 +1,87 @@
+// The first-person input layers: what mouse, keys and touch zones ask of the rifle holder.
+#include "common/engine_fixture.h"
+#include "platform/fps_controller.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+
+namespace {
+
+hs::testing::EventLog* g_events = nullptr;
+
+class RecordingHolder : public hs::FPSWeaponHandler {
+ public:
+  void Shoot() override { g_events->add("Shoot"); }
+  void Zoom() override { g_events->add("Zoom"); }
+  void ZoomToggle() override { g_events->add("ZoomToggle"); }
+  void ZoomAdjust(int d) override { g_events->add("ZoomAdjust " + std::to_string(d)); }
+  void Reload() override { g_events->add("Reload"); }
+  void SwitchGun() override { g_events->add("SwitchGun"); }
+  void OffsetAdjust(hs::Vec2 a) override {
+    g_events->add("OffsetAdjust " + std::to_string(static_cast<int>(a.x)) + "," +
+                  std::to_string(static_cast<int>(a.y)));
+  }
+};
+
+class InputLayerTest : public hs::testing::EngineTest {
+ protected:
+  InputLayerTest() {
+    g_events = &events;
+    hs::install_ui(*engine);
+    hs::SceneObject& player = engine->create_object("Player");
+    player.add<RecordingHolder>();
+    player.add<hs::FPSInputLayer>();
+    zones = &player.add<hs::FPSTouchZones>();
+    zones->fire_zone = {1000, 400, 200, 200};
+    zones->zoom_zone = {1000, 100, 200, 200};
+    step();
+  }
+  ~InputLayerTest() override { g_events = nullptr; }
+  hs::Input& in() { return hs::input(); }
+  hs::FPSTouchZones* zones = nullptr;
+};
+
+TEST_F(InputLayerTest, KeysWheelAndButtonsReachTheHolder) {
+  struct Case {
+    hs::Key key;
+    const char* call;
+  } cases[] = {{hs::Key::r, "Reload"},           {hs::Key::q, "SwitchGun"},
+               {hs::Key::z, "OffsetAdjust 0,-1"}, {hs::Key::x, "OffsetAdjust 0,1"},
+               {hs::Key::c, "OffsetAdjust -1,0"}, {hs::Key::v, "OffsetAdjust 1,0"},
+               {hs::Key::left_alt, "Zoom"}};
+  for (const Case& c : cases) {
+    events.events.clear();
+    in().push_key(c.key, true);
+    step();
+    in().push_key(c.key, false);
+    step();
+    EXPECT_EQ(events.events, std::vector<std::string>{c.call}) << c.call;
+  }
+  events.events.clear();
+  in().push_wheel(-1);
+  step();
+  in().push_wheel(2);
+  step();
+  EXPECT_EQ(events.events, (std::vector<std::string>{"ZoomAdjust -1", "ZoomAdjust 1"}));
+
+  events.events.clear();
+  in().push_key(hs::Key::left_ctrl, true);
+  step(3);
+  in().push_key(hs::Key::left_ctrl, false);
+  step();
+  EXPECT_EQ(events.count("Shoot"), 3) << "fire is asked for every frame it is held";
+}
+
+TEST_F(InputLayerTest, TouchZonesFireOnPressAndStepTheZoomOnRelease) {
+  in().push_pointer({1100, 500}, true);
+  step();
+  EXPECT_EQ(events.count("Shoot"), 2) << "the fire zone, and the press as Fire1";
+  in().push_pointer({1100, 500}, false);
+  in().push_pointer({1100, 200}, true);
+  step();
+  EXPECT_EQ(events.count("ZoomToggle"), 0) << "the zoom zone answers the release";
+  in().push_pointer({1100, 200}, false);
+  step();
+  EXPECT_EQ(events.count("ZoomToggle"), 1);
+}
+
+}  // namespace
