@@ -16,6 +16,7 @@
 #include "missions/ObjectiveHandler.h"
 #include "missions/ScoreManager.h"
 #include "missions/TimeManager_Tarn.h"
+#include "scenes/ad_placements.h"
 #include "missions/Timer.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -151,6 +152,7 @@ void build_gameplay_scene(hs::Engine& engine, hs::Scene&) {
   build_animal_health_bar(engine);
 
   engine.create_object("NavMesh").add<NavMeshBaker>().settings = hunting_ground_settings();
+  ad_placements::add_gameplay_ads(engine, hud);
 }
 
 }  // namespace scenes

@@ -2,6 +2,7 @@
 // scene root; every panel below the canvas is switched by its handlers.
 #include "platform/audio.h"
 #include "platform/render.h"
+#include "scenes/ad_placements.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
@@ -129,6 +130,7 @@ void build_main_menu_scene(hs::Engine& engine, hs::Scene&) {
   build_character_view(engine, canvas, menu, hunter);
   menu.LevelSelection_1 = main_menu::build_mission_selection(engine, canvas, menu);
   build_loading_overlay(engine, canvas, menu);
+  ad_placements::add_main_menu_ads(engine, root, menu);
 }
 
 }  // namespace scenes

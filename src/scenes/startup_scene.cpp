@@ -1,5 +1,6 @@
 // "StartScene": the consent panel on the first launch, then the two-image splash.
 #include "platform/render.h"
+#include "scenes/ad_placements.h"
 #include "scenes/scenes.h"
 #include "scenes/splash_fade.h"
 #include "scenes/ui_kit.h"
@@ -57,6 +58,7 @@ void build_startup_scene(hs::Engine& engine, hs::Scene&) {
   hs::SceneObject& banner = kit::box(engine, "NativeBan", canvas, {0, -300}, {728, 90});
   banner.set_active(false);
   splash.NativeBan = banner;
+  ad_placements::add_startup_ads(engine);
 }
 
 }  // namespace scenes

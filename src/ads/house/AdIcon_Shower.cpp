@@ -1,0 +1,194 @@
+#include "ads/house/AdIcon_Shower.h"
+
+#include <stdexcept>
+
+#include "ads/config/AdIDs.h"
+#include "ads/house/HouseAdFiles.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/ui.h"
+
+namespace {
+
+const std::string& entry_or_empty(const std::vector<std::string>& list, int index) {
+  static const std::string empty;
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)]
+                                                              : empty;
+}
+
+int random_index(const std::vector<std::string>& list) {
+  return hs::random::range(0, static_cast<int>(list.size()));
+}
+
+}  // namespace
+
+void AdIcon_Shower::on_enable() {
+  try {
+    tex = house_ads::blank_picture();
+    if (hs::RawImage* view = get_component<hs::RawImage>()) view->set_enabled(false);
+    if (AdIDs::Ads_Off) {
+      hide();
+      return;
+    }
+    if (!AdIDs::Check_AB) {
+      // Banners of the first network are not allowed: a closable icon goes away, a plain one
+      // stays as a single icon.
+      AdiconSwitch = false;
+      if (has_cross()) {
+        hide();
+        return;
+      }
+    }
+    if (AdIDs::is_ParsingDone && AdIDs::checkAdIcon && !AdIDs::Iconlist.get().empty()) {
+      icon_Controller();
+      switch_IconController();
+      return;
+    }
+    hide();
+  } catch (const std::exception& e) {
+    hs::log_error(std::string("ex-") + e.what());
+    hide();
+  }
+}
+
+void AdIcon_Shower::icon_Controller() {
+  if (AdiconSwitch) {
+    if (transform().child_count() == 0)
+      AdiconSwitch = false;
+    else
+      adiconchild = hs::Ref<hs::SceneObject>(transform().child(0).object());
+  }
+  const std::vector<std::string>& list = AdIDs::Iconlist.get();
+  int index = 0;
+  if (AdIDs::icon_firstload && AdIDs::icon_iterate)
+    index = random_index(list);
+  else if (!AdIDs::icon_firstload)
+    return;
+  temp_iconurl = entry_or_empty(list, index);
+  temp_addpackage = house_ads::package_or_empty(temp_iconurl);
+  if (!AdiconSwitch) {
+    HS_START_ROUTINE(LoadSave_Icon_Routine);
+    return;
+  }
+  tempChild_addpackage = temp_addpackage;
+  tempChild_iconurl = temp_iconurl;
+  HS_START_ROUTINE(LoadSave_Icon_Routine);
+  HS_START_ROUTINE(ChildObj_LoadSave_Icon_Routine);
+  HS_START_ROUTINE(CallManageRoutine);
+}
+
+void AdIcon_Shower::switch_IconController() {
+  // A single icon never rotates, however often it is shown.
+  if (!AdiconSwitch) return;
+  if (is_childimage) {
+    loopturn = 0;
+    loadnextimage();
+  } else if (loopturn >= 2) {
+    // The rotation starts over; the current icon keeps showing meanwhile.
+    HS_STOP_ROUTINE(ChildObj_LoadSave_Icon_Routine);
+    HS_STOP_ROUTINE(CallManageRoutine);
+    loopturn = 0;
+    loadnextimage();
+  } else {
+    ++loopturn;
+  }
+}
+
+void AdIcon_Shower::loadnextimage() {
+  is_childimage = false;
+  const std::string current = tempChild_iconurl;
+  const std::vector<std::string>& list = AdIDs::Iconlist.get();
+  std::string next;
+  for (int draw = 0; draw < kMaxDraws; ++draw) {
+    next = entry_or_empty(list, random_index(list));
+    if (next != current) break;
+  }
+  tempChild_iconurl = next;
+  tempChild_addpackage = house_ads::package_or_empty(next);
+  HS_START_ROUTINE(ChildObj_LoadSave_Icon_Routine);
+  HS_START_ROUTINE(CallManageRoutine);
+}
+
+hs::Routine AdIcon_Shower::CallManageRoutine() {
+  co_await hs::wait_real_seconds(kSwapAfter);
+  if (is_childimage) {
+    temp_addpackage = tempChild_addpackage;
+    temp_iconurl = tempChild_iconurl;
+    HS_START_ROUTINE(LoadSave_Icon_Routine);
+  }
+  co_await hs::wait_real_seconds(kCheckAfter);
+  switch_IconController();
+}
+
+hs::Routine AdIcon_Shower::LoadSave_Icon_Routine() {
+  const std::string package = temp_addpackage;
+  const std::string link = temp_iconurl;
+  if (std::shared_ptr<hs::Picture> cached =
+          house_ads::cached_picture(package, AdIDs::icon_linkKey)) {
+    show(std::move(cached));
+    co_return;
+  }
+  std::shared_ptr<hs::WebRequest> request = house_ads::start_download(link);
+  if (request) co_await hs::wait_for(request);
+  std::shared_ptr<hs::Picture> picture = house_ads::downloaded_picture(request.get());
+  if (!picture) {
+    hs::log_info("icon not find");
+    hide();
+    co_return;
+  }
+  show(std::move(picture));
+  house_ads::store(*request, package, AdIDs::icon_linkKey);
+}
+
+hs::Routine AdIcon_Shower::ChildObj_LoadSave_Icon_Routine() {
+  const std::string package = tempChild_addpackage;
+  const std::string link = tempChild_iconurl;
+  if (house_ads::is_cached(package, AdIDs::icon_linkKey)) {
+    is_childimage = true;
+    co_return;
+  }
+  std::shared_ptr<hs::WebRequest> request = house_ads::start_download(link);
+  if (request) co_await hs::wait_for(request);
+  if (!house_ads::downloaded_picture(request.get())) {
+    hs::log_info("icon not find");
+    if (hs::SceneObject* child = adiconchild.get()) child->set_active(false);
+    is_childimage = false;
+    co_return;
+  }
+  house_ads::store(*request, package, AdIDs::icon_linkKey);
+  is_childimage = true;
+}
+
+void AdIcon_Shower::show(std::shared_ptr<hs::Picture> picture) {
+  tex = std::move(picture);
+  if (hs::RawImage* view = get_component<hs::RawImage>()) {
+    view->set_enabled(true);
+    view->set_texture(tex);
+  }
+}
+
+void AdIcon_Shower::OnCrossbtn() {
+  if (!object().active_in_hierarchy()) return;
+  hide();
+  // Scheduled calls keep running on an inactive object, so the icon comes back by itself.
+  HS_INVOKE(On_nowObject, kHiddenByCross);
+}
+
+void AdIcon_Shower::On_nowObject() {
+  object().set_active(true);
+}
+
+void AdIcon_Shower::on_Icon_Click() {
+  if (temp_addpackage.empty()) return;  // a link of no package opens nothing
+  hs::open_uri("market://details?id=" + temp_addpackage);
+}
+
+bool AdIcon_Shower::has_cross() const {
+  return transform().find("cross") != nullptr;
+}
+
+void AdIcon_Shower::hide() {
+  object().set_active(false);
+}

@@ -1,0 +1,116 @@
+#include "ads/house/HouseAdFiles.h"
+
+#include <cstdint>
+#include <span>
+
+#include "ads/config/AdConfigValues.h"
+#include "ads/config/ReaderXMLController.h"
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace house_ads {
+namespace {
+
+bool is_package_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::span<const std::uint8_t> as_bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+bool is_package_name(std::string_view name) {
+  // Android caps package names well below this; a longer one is no package.
+  if (name.empty() || name.size() > 255) return false;
+  bool segment_empty = true;
+  for (char c : name) {
+    if (c == '.') {
+      if (segment_empty) return false;
+      segment_empty = true;
+    } else if (is_package_char(c)) {
+      segment_empty = false;
+    } else {
+      return false;
+    }
+  }
+  return !segment_empty;
+}
+
+std::optional<std::string> package_of(std::string_view link) {
+  std::optional<std::string> package = ReaderXMLController::Get_package(link, ".");
+  if (!package || !is_package_name(*package)) return std::nullopt;
+  return package;
+}
+
+std::string package_or_empty(std::string_view link) {
+  return package_of(link).value_or(std::string());
+}
+
+std::optional<std::string> download_address(std::string_view link) {
+  return adconfig::download_address_of(link);
+}
+
+std::optional<std::filesystem::path> cache_file(const std::string& package,
+                                                const std::string& key) {
+  if (!is_package_name(package)) return std::nullopt;
+  const hs::PathResult path = hs::data_file(package + key + ".png");
+  if (!path) return std::nullopt;
+  return path.value;
+}
+
+std::shared_ptr<hs::Picture> cached_picture(const std::string& package, const std::string& key) {
+  const auto file = cache_file(package, key);
+  if (!file || !hs::file_exists(*file)) return nullptr;
+  const hs::BytesResult bytes = hs::read_bytes(*file);
+  if (!bytes) return nullptr;
+  hs::PictureResult decoded = hs::decode_picture(bytes.value);
+  if (!decoded.ok()) {
+    hs::log_warning("house ad: cached " + file->filename().string() +
+                    " is not a picture and is fetched again: " + decoded.error);
+    return nullptr;
+  }
+  return std::make_shared<hs::Picture>(std::move(decoded.picture));
+}
+
+bool is_cached(const std::string& package, const std::string& key) {
+  return cached_picture(package, key) != nullptr;
+}
+
+std::shared_ptr<hs::WebRequest> start_download(std::string_view link) {
+  const std::optional<std::string> address = download_address(link);
+  if (!address) return nullptr;
+  return hs::request_picture(*address);
+}
+
+std::shared_ptr<hs::Picture> downloaded_picture(const hs::WebRequest* request) {
+  if (!request || !request->ok()) return nullptr;
+  hs::PictureResult decoded = hs::decode_picture(as_bytes(request->bytes()));
+  if (!decoded.ok()) {
+    hs::log_warning("house ad: " + request->url() + " is not a picture: " + decoded.error);
+    return nullptr;
+  }
+  return std::make_shared<hs::Picture>(std::move(decoded.picture));
+}
+
+bool store(const hs::WebRequest& request, const std::string& package, const std::string& key) {
+  const auto file = cache_file(package, key);
+  if (!file) return true;  // nothing to name the file by: shown, not cached
+  const hs::WriteResult written = hs::write_atomic(*file, as_bytes(request.bytes()));
+  if (!written) {
+    hs::log_error("ex-" + written.error);
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<hs::Picture> blank_picture() {
+  auto picture = std::make_shared<hs::Picture>();
+  picture->width = kBlankSide;
+  picture->height = kBlankSide;
+  picture->rgba.assign(static_cast<std::size_t>(kBlankSide) * kBlankSide * 4, 0);
+  return picture;
+}
+
+}  // namespace house_ads

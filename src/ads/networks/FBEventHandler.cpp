@@ -1,0 +1,127 @@
+#include "ads/networks/FBEventHandler.h"
+
+#include "ads/config/AdIDs.h"
+#include "ads/config/MainAdsManagerController.h"
+#include "ads/networks/AdSteps.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace {
+
+void report_reward() {
+  if (MainAdsManagerController* manager = Live(MainAdsManagerController::instance))
+    manager->give_Reward();
+}
+
+}  // namespace
+
+void FBEventHandler::on_create() {
+  instance = hs::Ref<FBEventHandler>(this);
+  SecondNetworkAds::instance = hs::Ref<SecondNetworkAds>(this);
+  engine().keep_across_loads(object());
+}
+
+void FBEventHandler::on_start() {
+  is_Available_Interest_ = false;
+  is_Available_RewardVideo_ = false;
+  if (AdIDs::Ads_Off) return;
+  // The rewarded video waits until a rewarded placement first asks for one.
+  ad_steps::guarded([&] {
+    if (hs::is_android()) LoadInterstitial();
+  });
+}
+
+void FBEventHandler::on_destroy() {
+  if (interstitialAd) interstitialAd->dispose();
+  if (rewardedVideoAd) rewardedVideoAd->dispose();
+  hs::log_info("InterstitialAdTest was destroyed!");
+}
+
+// --- Interstitial -----------------------------------------------------------------------------
+
+void FBEventHandler::LoadInterstitial() {
+  if (interstitialAd) interstitialAd->dispose();
+  const AdIdSlot& unit = ad_steps::pick_unit(firstIDcheck, secondIDcheck, AdIDs::FB_InterId,
+                                             AdIDs::FB_2InterId, AdIDs::FB_3InterId);
+  std::shared_ptr<hs::ads::SecondInterstitialAd> ad =
+      hs::ads::second_network().create_interstitial(AdIDs::text(unit));
+  interstitialAd = ad;
+  if (!ad) return;
+  ad->register_owner(object().name());
+  const hs::Ref<FBEventHandler> self(this);
+  ad->did_load += [self] {
+    hs::log_info("Interstitial ad fb loaded.");
+    if (FBEventHandler* s = self.get()) {
+      s->is_Available_Interest_ = true;
+      s->firstIDcheck = s->secondIDcheck = false;
+    }
+  };
+  ad->did_fail += [self](const std::string& error) {
+    hs::log_info("Interstitial ad fb failed to load with error: " + error);
+    FBEventHandler* s = self.get();
+    if (!s) return;
+    s->is_Available_Interest_ = false;
+    if (ad_steps::next_unit_step(s->firstIDcheck, s->secondIDcheck)) s->LoadInterstitial();
+  };
+  ad->will_log_impression += [] { hs::log_info("Interstitial ad fb logged impression."); };
+  ad->did_click += [] { hs::log_info("Interstitial ad fb clicked."); };
+  ad->did_close += [self] {
+    hs::log_info("Interstitial ad did close.");
+    FBEventHandler* s = self.get();
+    if (!s || !s->interstitialAd) return;
+    s->interstitialAd->dispose();
+    s->LoadInterstitial();
+  };
+  ad->load();
+}
+
+void FBEventHandler::ShowInterstitial() {
+  if (!is_Available_Interest_ || !interstitialAd) return;
+  interstitialAd->show();
+  is_Available_Interest_ = false;
+}
+
+// --- Rewarded video ---------------------------------------------------------------------------
+
+void FBEventHandler::LoadRewardedVideo() {
+  if (rewardedVideoAd) rewardedVideoAd->dispose();
+  std::shared_ptr<hs::ads::SecondRewardedVideoAd> ad =
+      hs::ads::second_network().create_rewarded_video(AdIDs::text(AdIDs::FB_VideoId));
+  rewardedVideoAd = ad;
+  if (!ad) return;
+  ad->register_owner(object().name());
+  const hs::Ref<FBEventHandler> self(this);
+  ad->did_load += [self] {
+    hs::log_info("RewardedVideo ad loaded.");
+    if (FBEventHandler* s = self.get()) s->is_Available_RewardVideo_ = true;
+  };
+  ad->did_fail += [self](const std::string& error) {
+    hs::log_info("RewardedVideo ad failed to load with error: " + error);
+    if (FBEventHandler* s = self.get()) s->is_Available_RewardVideo_ = false;
+  };
+  ad->will_log_impression += [] { hs::log_info("RewardedVideo ad logged impression."); };
+  ad->did_click += [] { hs::log_info("RewardedVideo ad clicked."); };
+  // Both reports pay; the reward subscriber leaves after the first, so a viewing pays once.
+  ad->did_succeed += [] {
+    hs::log_info("Rewarded video ad validated by server");
+    report_reward();
+  };
+  ad->complete += [] {
+    hs::log_info("Rewarded video ad Completed by server");
+    report_reward();
+  };
+  ad->did_close += [self] {
+    hs::log_info("Rewarded video ad did close.");
+    FBEventHandler* s = self.get();
+    if (!s || !s->rewardedVideoAd) return;
+    s->rewardedVideoAd->dispose();
+    s->is_Available_RewardVideo_ = false;
+    s->LoadRewardedVideo();
+  };
+  ad->load();
+}
+
+void FBEventHandler::ShowRewardedVideo() {
+  if (is_Available_RewardVideo_ && rewardedVideoAd) rewardedVideoAd->show();
+}

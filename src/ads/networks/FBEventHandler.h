@@ -1,0 +1,38 @@
+#pragma once
+// The second network's interstitial and rewarded video, shown for the placement manager.
+// The interstitial walks three identifiers on failed loads and loads its successor as soon
+// as one closes; the rewarded video has one identifier, never retries by itself and also
+// loads its successor when one closes.
+#include <memory>
+
+#include "ads/config/AdNetworkAdapters.h"
+#include "platform/ad_sdk.h"
+#include "platform/run_state.h"
+
+class FBEventHandler : public SecondNetworkAds {
+ public:
+  static inline hs::RunValue<hs::Ref<FBEventHandler>> instance{hs::Ref<FBEventHandler>()};
+
+  std::shared_ptr<hs::ads::SecondInterstitialAd> interstitialAd;
+  std::shared_ptr<hs::ads::SecondRewardedVideoAd> rewardedVideoAd;
+
+  void on_create() override;
+  void on_start() override;
+  void on_destroy() override;
+
+  bool is_Available_Interest() override { return is_Available_Interest_; }
+  void set_is_Available_Interest(bool v) { is_Available_Interest_ = v; }
+  bool is_Available_RewardVideo() override { return is_Available_RewardVideo_; }
+  void set_is_Available_RewardVideo(bool v) { is_Available_RewardVideo_ = v; }
+
+  void LoadInterstitial() override;
+  void ShowInterstitial() override;
+  void LoadRewardedVideo() override;
+  void ShowRewardedVideo() override;
+
+ private:
+  bool is_Available_Interest_ = false;
+  bool is_Available_RewardVideo_ = false;
+  bool firstIDcheck = false;
+  bool secondIDcheck = false;
+};

@@ -1,0 +1,72 @@
+#include "ads/networks/UnityAdsEventHandler.h"
+
+#include "ads/config/AdIDs.h"
+#include "ads/config/MainAdsManagerController.h"
+#include "ads/networks/AdSteps.h"
+#include "platform/ad_sdk.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+void UnityAdsEventHandler::on_create() {
+  instance = hs::Ref<UnityAdsEventHandler>(this);
+  ThirdNetworkAds::instance = hs::Ref<ThirdNetworkAds>(this);
+  engine().keep_across_loads(object());
+}
+
+void UnityAdsEventHandler::on_start() {
+  if (!hs::is_android()) return;
+  ad_steps::guarded([] {
+    hs::ads::ThirdNetworkSdk& sdk = hs::ads::third_network();
+    if (sdk.is_supported() && !sdk.is_initialized())
+      sdk.initialize(AdIDs::text(AdIDs::UnityId), /*test_mode=*/true);
+  });
+}
+
+bool UnityAdsEventHandler::is_interestitialAD_Available() {
+  return hs::ads::third_network().is_ready(kInterstitialPlacement);
+}
+
+bool UnityAdsEventHandler::is_VideoAD_Available() {
+  return hs::ads::third_network().is_ready(kRewardedPlacement);
+}
+
+void UnityAdsEventHandler::show_Interst_Ad() {
+  if (!is_interestitialAD_Available()) return;
+  hs::ads::ShowOptions options;
+  options.result_callback = [](hs::ads::ShowResult result) {
+    switch (result) {
+      case hs::ads::ShowResult::failed:
+        hs::log_info("Ad unityInterstFailed");
+        break;
+      case hs::ads::ShowResult::skipped:
+        hs::log_info("Ad unityInterstSkipped");
+        break;
+      case hs::ads::ShowResult::finished:
+        hs::log_info("Ad unityInterstFinished");
+        break;
+    }
+  };
+  hs::ads::third_network().show(kInterstitialPlacement, std::move(options));
+}
+
+void UnityAdsEventHandler::show_RewardVideo_Ad() {
+  if (!is_VideoAD_Available()) return;
+  hs::ads::ShowOptions options;
+  options.result_callback = [](hs::ads::ShowResult result) {
+    switch (result) {
+      case hs::ads::ShowResult::failed:
+        hs::log_info("Ad VideoFailed");
+        break;
+      case hs::ads::ShowResult::skipped:
+        hs::log_info("Ad VideoSkipped");
+        break;
+      case hs::ads::ShowResult::finished:
+        hs::log_info("Ad VideoFinished");
+        if (MainAdsManagerController* manager = Live(MainAdsManagerController::instance))
+          manager->give_Reward();
+        break;
+    }
+  };
+  hs::ads::third_network().show(kRewardedPlacement, std::move(options));
+}
