@@ -22,6 +22,9 @@ void AdIcon_Loader::on_start() {
   fullinters_linkKey = kFullintersKey;
   save_Adicon();
   save_FullInterstAd();
+  // Both chains are under way (or done) only now.
+  chains_started_ = true;
+  remove_when_finished();
 }
 
 // --- Icons ----------------------------------------------------------------------------------
@@ -121,6 +124,6 @@ void AdIcon_Loader::remove_when_finished() {
   // Only a finished icon list ends the loader, and never while full-screen pictures are still
   // being fetched: those would otherwise be lost for this run and, once every icon is
   // cached, for every later one.
-  if (icon_chain_ != Chain::done || fullinters_chain_ == Chain::caching) return;
+  if (!chains_started_ || icon_chain_ != Chain::done || fullinters_chain_ == Chain::caching) return;
   engine().destroy(&object());
 }

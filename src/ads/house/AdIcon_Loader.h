@@ -37,4 +37,5 @@ class AdIcon_Loader : public hs::Component {
 
   Chain icon_chain_ = Chain::idle;
   Chain fullinters_chain_ = Chain::idle;
+  bool chains_started_ = false;
 };
