@@ -27,89 +27,87 @@ void AdIcon_Loader::on_start() {
   remove_when_finished();
 }
 
-// --- Icons ----------------------------------------------------------------------------------
+// --- Chains ---------------------------------------------------------------------------------
 
 void AdIcon_Loader::save_Adicon() {
   if (!AdIDs::checkAdIcon || AdIDs::Iconlist.get().empty()) return;
-  icon_chain_ = Chain::caching;
-  // Pictures cached in an earlier run are passed in this very frame.
-  while (iterateicon < size_of(AdIDs::Iconlist)) {
-    temp_iconlink = AdIDs::Iconlist.get()[static_cast<std::size_t>(iterateicon)];
-    if (!house_ads::is_cached(house_ads::package_or_empty(temp_iconlink), icon_linkKey)) {
-      HS_START_ROUTINE(Load_Save_IconRoutine);
-      return;
-    }
-    if (iterateicon == 0) AdIDs::icon_firstload = true;
-    ++iterateicon;
+  if (pass_cached(AdIDs::Iconlist, iterateicon, temp_iconlink, icon_linkKey, AdIDs::icon_firstload)) {
+    icon_chain_ = Chain::caching;
+    HS_START_ROUTINE(Load_Save_IconRoutine);
+    return;
   }
   AdIDs::icon_iterate = true;
   icon_chain_ = Chain::done;
   remove_when_finished();
 }
 
-hs::Routine AdIcon_Loader::Load_Save_IconRoutine() {
-  const std::string package = house_ads::package_or_empty(temp_iconlink);
-  std::shared_ptr<hs::WebRequest> request;
-  if (!package.empty()) request = house_ads::start_download(temp_iconlink);
-  if (request) co_await hs::wait_for(request);
-  if (!house_ads::downloaded_picture(request.get())) {
-    hs::log_info("Icon not find.");
-    icon_chain_ = Chain::failed;
-    co_return;
-  }
-  if (!house_ads::store(*request, package, icon_linkKey)) {
-    icon_chain_ = Chain::failed;
-    co_return;
-  }
-  advance_icon();
-}
-
-void AdIcon_Loader::advance_icon() {
-  if (iterateicon == 0) AdIDs::icon_firstload = true;
-  ++iterateicon;
-  save_Adicon();
-}
-
-// --- Full-screen pictures ------------------------------------------------------------------
-
 void AdIcon_Loader::save_FullInterstAd() {
   if (!AdIDs::checkAdIcon || AdIDs::FullInst_list.get().empty()) {
     remove_when_finished();
     return;
   }
-  fullinters_chain_ = Chain::caching;
-  while (iteratefullinters < size_of(AdIDs::FullInst_list)) {
-    temp_fullinterslink = AdIDs::FullInst_list.get()[static_cast<std::size_t>(iteratefullinters)];
-    if (!house_ads::is_cached(house_ads::package_or_empty(temp_fullinterslink),
-                              fullinters_linkKey)) {
-      HS_START_ROUTINE(Load_Save_FullintersRoutine);
-      return;
-    }
-    if (iteratefullinters == 0) AdIDs::fullinters_firstload = true;
-    ++iteratefullinters;
+  if (pass_cached(AdIDs::FullInst_list, iteratefullinters, temp_fullinterslink,
+                  fullinters_linkKey, AdIDs::fullinters_firstload)) {
+    fullinters_chain_ = Chain::caching;
+    HS_START_ROUTINE(Load_Save_FullintersRoutine);
+    return;
   }
   AdIDs::fullinters_iterate = true;
   fullinters_chain_ = Chain::done;
   remove_when_finished();
 }
 
+bool AdIcon_Loader::pass_cached(const AdTextList& list, std::int32_t& index, std::string& link,
+                                const std::string& key, hs::RunValue<bool>& firstload) {
+  // Pictures cached in an earlier run are passed in this very frame.
+  while (index < size_of(list)) {
+    link = list.get()[static_cast<std::size_t>(index)];
+    if (!house_ads::is_cached(house_ads::package_or_empty(link), key)) return true;
+    if (index == 0) firstload = true;
+    ++index;
+  }
+  return false;
+}
+
+hs::Routine AdIcon_Loader::Load_Save_IconRoutine() {
+  return fetch(temp_iconlink, icon_linkKey, icon_chain_, &AdIcon_Loader::advance_icon);
+}
+
 hs::Routine AdIcon_Loader::Load_Save_FullintersRoutine() {
-  const std::string package = house_ads::package_or_empty(temp_fullinterslink);
-  std::shared_ptr<hs::WebRequest> request;
-  if (!package.empty()) request = house_ads::start_download(temp_fullinterslink);
-  if (request) co_await hs::wait_for(request);
-  if (!house_ads::downloaded_picture(request.get())) {
-    hs::log_info("Icon not find.");
-    fullinters_chain_ = Chain::failed;
-    remove_when_finished();
-    co_return;
+  return fetch(temp_fullinterslink, fullinters_linkKey, fullinters_chain_,
+               &AdIcon_Loader::advance_fullinters);
+}
+
+hs::Routine AdIcon_Loader::fetch(const std::string& link, const std::string& key, Chain& chain,
+                                 void (AdIcon_Loader::*advance)()) {
+  const std::string package = house_ads::package_or_empty(link);
+  // A link of no package names no cache file: nothing worth fetching.
+  if (package.empty()) {
+    fail_chain(chain);
+    return {};
   }
-  if (!house_ads::store(*request, package, fullinters_linkKey)) {
-    fullinters_chain_ = Chain::failed;
-    remove_when_finished();
-    co_return;
-  }
-  advance_fullinters();
+  Chain* state = &chain;
+  return house_ads::fetch_picture(
+      package, key, link, [this, state, advance](std::shared_ptr<hs::Picture>, bool cached) {
+        if (!cached) {
+          fail_chain(*state);
+          return;
+        }
+        (this->*advance)();
+      });
+}
+
+void AdIcon_Loader::fail_chain(Chain& chain) {
+  // The chain stops here for this run; what is cached stays usable.
+  hs::log_info("Icon not find.");
+  chain = Chain::failed;
+  remove_when_finished();
+}
+
+void AdIcon_Loader::advance_icon() {
+  if (iterateicon == 0) AdIDs::icon_firstload = true;
+  ++iterateicon;
+  save_Adicon();
 }
 
 void AdIcon_Loader::advance_fullinters() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ads/config/AdIDs.h"
 #include "platform/object.h"
 
 class AdIcon_Loader : public hs::Component {
@@ -31,6 +32,11 @@ class AdIcon_Loader : public hs::Component {
 
  private:
   enum class Chain { idle, caching, done, failed };
+  bool pass_cached(const AdTextList& list, std::int32_t& index, std::string& link,
+                   const std::string& key, hs::RunValue<bool>& firstload);
+  hs::Routine fetch(const std::string& link, const std::string& key, Chain& chain,
+                    void (AdIcon_Loader::*advance)());
+  void fail_chain(Chain& chain);
   void advance_icon();
   void advance_fullinters();
   void remove_when_finished();

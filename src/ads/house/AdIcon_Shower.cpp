@@ -123,42 +123,26 @@ hs::Routine AdIcon_Shower::CallManageRoutine() {
 }
 
 hs::Routine AdIcon_Shower::LoadSave_Icon_Routine() {
-  const std::string package = temp_addpackage;
-  const std::string link = temp_iconurl;
-  if (std::shared_ptr<hs::Picture> cached =
-          house_ads::cached_picture(package, AdIDs::icon_linkKey)) {
-    show(std::move(cached));
-    co_return;
-  }
-  std::shared_ptr<hs::WebRequest> request = house_ads::start_download(link);
-  if (request) co_await hs::wait_for(request);
-  std::shared_ptr<hs::Picture> picture = house_ads::downloaded_picture(request.get());
-  if (!picture) {
-    hs::log_info("icon not find");
-    hide();
-    co_return;
-  }
-  show(std::move(picture));
-  house_ads::store(*request, package, AdIDs::icon_linkKey);
+  return house_ads::fetch_picture(temp_addpackage, AdIDs::icon_linkKey, temp_iconurl,
+                                  [this](std::shared_ptr<hs::Picture> picture, bool) {
+                                    if (picture) {
+                                      show(std::move(picture));
+                                      return;
+                                    }
+                                    hs::log_info("icon not find");
+                                    hide();
+                                  });
 }
 
 hs::Routine AdIcon_Shower::ChildObj_LoadSave_Icon_Routine() {
-  const std::string package = tempChild_addpackage;
-  const std::string link = tempChild_iconurl;
-  if (house_ads::is_cached(package, AdIDs::icon_linkKey)) {
-    is_childimage = true;
-    co_return;
-  }
-  std::shared_ptr<hs::WebRequest> request = house_ads::start_download(link);
-  if (request) co_await hs::wait_for(request);
-  if (!house_ads::downloaded_picture(request.get())) {
-    hs::log_info("icon not find");
-    if (hs::SceneObject* child = adiconchild.get()) child->set_active(false);
-    is_childimage = false;
-    co_return;
-  }
-  house_ads::store(*request, package, AdIDs::icon_linkKey);
-  is_childimage = true;
+  return house_ads::fetch_picture(tempChild_addpackage, AdIDs::icon_linkKey, tempChild_iconurl,
+                                  [this](std::shared_ptr<hs::Picture> picture, bool) {
+                                    is_childimage = picture != nullptr;
+                                    if (picture) return;
+                                    hs::log_info("icon not find");
+                                    if (hs::SceneObject* child = adiconchild.get())
+                                      child->set_active(false);
+                                  });
 }
 
 void AdIcon_Shower::show(std::shared_ptr<hs::Picture> picture) {

@@ -43,21 +43,16 @@ void FullScreen_IntersController::icon_Controller() {
 }
 
 hs::Routine FullScreen_IntersController::LoadSave_Icon_Routine() {
-  if (std::shared_ptr<hs::Picture> cached =
-          house_ads::cached_picture(temp_addpackage, AdIDs::fullinters_linkKey)) {
-    show(std::move(cached));
-    co_return;
-  }
-  std::shared_ptr<hs::WebRequest> request = house_ads::start_download(temp_iconurl);
-  if (request) co_await hs::wait_for(request);
-  std::shared_ptr<hs::Picture> picture = house_ads::downloaded_picture(request.get());
-  if (!picture) {
-    hs::log_info("icon not find");
-    object().set_active(false);
-    co_return;
-  }
-  show(std::move(picture));
-  house_ads::store(*request, temp_addpackage, AdIDs::fullinters_linkKey);
+  return house_ads::fetch_picture(temp_addpackage, AdIDs::fullinters_linkKey, temp_iconurl,
+                                  [this](std::shared_ptr<hs::Picture> picture, bool) {
+                                    if (picture) {
+                                      show(std::move(picture));
+                                      return;
+                                    }
+                                    // The picture goes away; the scene and its close button stay.
+                                    hs::log_info("icon not find");
+                                    object().set_active(false);
+                                  });
 }
 
 void FullScreen_IntersController::show(std::shared_ptr<hs::Picture> picture) {

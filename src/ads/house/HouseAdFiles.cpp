@@ -105,6 +105,19 @@ bool store(const hs::WebRequest& request, const std::string& package, const std:
   return true;
 }
 
+hs::Routine fetch_picture(std::string package, std::string key, std::string link,
+                          FetchDone done) {
+  if (std::shared_ptr<hs::Picture> cached = cached_picture(package, key)) {
+    done(std::move(cached), true);
+    co_return;
+  }
+  std::shared_ptr<hs::WebRequest> request = start_download(link);
+  if (request) co_await hs::wait_for(request);
+  std::shared_ptr<hs::Picture> picture = downloaded_picture(request.get());
+  const bool stored = picture && !package.empty() && store(*request, package, key);
+  done(std::move(picture), stored);
+}
+
 std::shared_ptr<hs::Picture> blank_picture() {
   auto picture = std::make_shared<hs::Picture>();
   picture->width = kBlankSide;

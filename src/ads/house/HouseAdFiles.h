@@ -11,12 +11,14 @@
 // They are written atomically and decoded before they are trusted, so an interrupted or
 // garbled download is fetched again instead of being shown.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/picture.h"
+#include "platform/routine.h"
 #include "platform/web.h"
 
 namespace house_ads {
@@ -44,6 +46,12 @@ std::shared_ptr<hs::Picture> downloaded_picture(const hs::WebRequest* request);
 // Writes a finished download into the cache. Returns false (after an "ex-" line) when the
 // file could not be written; nothing is written without a package.
 bool store(const hs::WebRequest& request, const std::string& package, const std::string& key);
+
+// The picture of a house-ad link: from the cache, or else downloaded and then cached.
+// `done` gets the picture (null when it could not be fetched or is no picture) and whether
+// it is in the cache now. Runs as a step of the calling component's routine.
+using FetchDone = std::function<void(std::shared_ptr<hs::Picture> picture, bool cached)>;
+hs::Routine fetch_picture(std::string package, std::string key, std::string link, FetchDone done);
 
 // A fresh picture buffer of the size house-ad views start with.
 std::shared_ptr<hs::Picture> blank_picture();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ads/config/AdIDs.h"
+#include "ads/config/MainAdsManagerController.h"
 #include "core/Instance.h"
 #include "platform/log.h"
 
@@ -47,6 +48,12 @@ T& need(const hs::RunValue<hs::Ref<T>>& instance, const char* what) {
   T* live = Live(instance);
   if (!live) throw std::runtime_error(std::string("no ") + what);
   return *live;
+}
+
+// A rewarded ad was watched to the end: the placement manager pays its subscribers.
+inline void report_reward() {
+  if (MainAdsManagerController* manager = Live(MainAdsManagerController::instance))
+    manager->give_Reward();
 }
 
 }  // namespace ad_steps

@@ -13,15 +13,7 @@ using ad_steps::guarded;
 using ad_steps::need;
 using ad_steps::next_unit_step;
 using ad_steps::pick_unit;
-
-namespace {
-
-void report_reward() {
-  if (MainAdsManagerController* manager = Live(MainAdsManagerController::instance))
-    manager->give_Reward();
-}
-
-}  // namespace
+using ad_steps::report_reward;
 
 // --- Life cycle -------------------------------------------------------------------------------
 

@@ -7,14 +7,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 
-namespace {
-
-void report_reward() {
-  if (MainAdsManagerController* manager = Live(MainAdsManagerController::instance))
-    manager->give_Reward();
-}
-
-}  // namespace
+using ad_steps::report_reward;
 
 void FBEventHandler::on_create() {
   instance = hs::Ref<FBEventHandler>(this);

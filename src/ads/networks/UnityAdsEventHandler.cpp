@@ -31,42 +31,40 @@ bool UnityAdsEventHandler::is_VideoAD_Available() {
   return hs::ads::third_network().is_ready(kRewardedPlacement);
 }
 
-void UnityAdsEventHandler::show_Interst_Ad() {
-  if (!is_interestitialAD_Available()) return;
+namespace {
+
+// Shows a placement that is ready; its result is logged with the texts given, and a finished
+// rewarded placement is paid.
+void show_placement(const char* placement, const char* failed, const char* skipped,
+                    const char* finished, bool rewarded) {
   hs::ads::ShowOptions options;
-  options.result_callback = [](hs::ads::ShowResult result) {
+  options.result_callback = [=](hs::ads::ShowResult result) {
     switch (result) {
       case hs::ads::ShowResult::failed:
-        hs::log_info("Ad unityInterstFailed");
+        hs::log_info(failed);
         break;
       case hs::ads::ShowResult::skipped:
-        hs::log_info("Ad unityInterstSkipped");
+        hs::log_info(skipped);
         break;
       case hs::ads::ShowResult::finished:
-        hs::log_info("Ad unityInterstFinished");
+        hs::log_info(finished);
+        if (rewarded) ad_steps::report_reward();
         break;
     }
   };
-  hs::ads::third_network().show(kInterstitialPlacement, std::move(options));
+  hs::ads::third_network().show(placement, std::move(options));
+}
+
+}  // namespace
+
+void UnityAdsEventHandler::show_Interst_Ad() {
+  if (!is_interestitialAD_Available()) return;
+  show_placement(kInterstitialPlacement, "Ad unityInterstFailed", "Ad unityInterstSkipped",
+                 "Ad unityInterstFinished", false);
 }
 
 void UnityAdsEventHandler::show_RewardVideo_Ad() {
   if (!is_VideoAD_Available()) return;
-  hs::ads::ShowOptions options;
-  options.result_callback = [](hs::ads::ShowResult result) {
-    switch (result) {
-      case hs::ads::ShowResult::failed:
-        hs::log_info("Ad VideoFailed");
-        break;
-      case hs::ads::ShowResult::skipped:
-        hs::log_info("Ad VideoSkipped");
-        break;
-      case hs::ads::ShowResult::finished:
-        hs::log_info("Ad VideoFinished");
-        if (MainAdsManagerController* manager = Live(MainAdsManagerController::instance))
-          manager->give_Reward();
-        break;
-    }
-  };
-  hs::ads::third_network().show(kRewardedPlacement, std::move(options));
+  show_placement(kRewardedPlacement, "Ad VideoFailed", "Ad VideoSkipped", "Ad VideoFinished",
+                 true);
 }

@@ -26,6 +26,7 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/web.h"
+#include "support/web_requests.h"
 
 namespace adtest {
 
@@ -176,11 +177,7 @@ class ReaderTest : public hs::testing::EngineTest {
   // One frame, after every pending web request has finished: network latency never counts
   // as game time, so timings stay deterministic.
   void frame() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (hs::web_client().pending() > 0 && std::chrono::steady_clock::now() < deadline) {
-      hs::web_client().poll();
-      if (hs::web_client().pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    hs_test::finish_web_requests();
     step(1);
   }
   void frames(int n) {

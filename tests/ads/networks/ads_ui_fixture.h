@@ -4,10 +4,8 @@
 // scene, and the ad caller object built from the game's own components.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "ads/config/AdIDs.h"
 #include "ads/config/MainAdsManagerController.h"
@@ -21,7 +19,9 @@
 #include "platform/ad_sdk.h"
 #include "platform/device.h"
 #include "platform/web.h"
+#include "scenes/ad_placements.h"
 #include "scenes/scenes.h"
+#include "support/web_requests.h"
 #include "support/temp_dir.h"
 
 namespace adsui {
@@ -37,18 +37,9 @@ class AdsUiTest : public hs::testing::EngineTest {
     engine->load_scene_now("menu");
   }
 
-  // The adapters as the ad caller template carries them, without the performance rating.
-  static hs::Template caller_template() {
-    return {"AdsCaller", [](hs::SceneObject& root) {
-              root.add<MainAdsManagerController>();
-              root.add<FBEventHandler>();
-              root.add<FB_BannerEventHandler>();
-              root.add<UnityAdsEventHandler>();
-              root.add<Adscaller>();
-            }};
-  }
+  // The ad caller object as the configuration reader makes it.
   Adscaller& start_caller() {
-    engine->instantiate(caller_template());
+    engine->instantiate(scenes::ad_placements::ad_caller_template());
     step(1);
     return *Live(Adscaller::instance);
   }
@@ -64,14 +55,9 @@ class AdsUiTest : public hs::testing::EngineTest {
   }
   int calls(const std::string& prefix) const { return fake->count_calls(prefix); }
 
-  // One frame after every pending web request has finished, so network latency never counts
-  // as game time.
+  // One frame after every pending web request has finished.
   void frame() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (hs::web_client().pending() > 0 && std::chrono::steady_clock::now() < deadline) {
-      hs::web_client().poll();
-      if (hs::web_client().pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    hs_test::finish_web_requests();
     step(1);
   }
   void frames(int n) {
