@@ -91,8 +91,10 @@ bool XServer::try_display(int number, std::string& error) {
     }
     const std::string display = ":" + std::to_string(number);
     const std::string fd = std::to_string(ready[1]);
+    // -noreset: by default the server resets when its last client leaves, and a test that
+    // opens the next window during that reset would find no display.
     ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-             "-displayfd", fd.c_str(), static_cast<char*>(nullptr));
+             "-noreset", "-displayfd", fd.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(ready[1]);

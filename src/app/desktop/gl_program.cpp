@@ -86,7 +86,7 @@ ShaderProgram::~ShaderProgram() {
 }
 
 GLint ShaderProgram::location(std::string_view name) {
-  auto found = locations_.find(std::string(name));
+  auto found = locations_.find(name);
   if (found != locations_.end()) return found->second;
   const std::string key(name);
   const GLint loc = glGetUniformLocation(id_, key.c_str());

@@ -42,8 +42,16 @@ class ShaderProgram {
   explicit ShaderProgram(GLuint id) : id_(id) {}
   GLint location(std::string_view name);
 
+  // Looked up by string_view without building a string: setters run for every mesh drawn.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+
   GLuint id_ = 0;
-  std::unordered_map<std::string, GLint> locations_;
+  std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations_;
 };
 
 }  // namespace hs::desktop
