@@ -9,6 +9,7 @@
 #include "missions/LevelsContoller_Tarn.h"
 #include "missions/TimeManager_Tarn.h"
 #include "platform/action_camera.h"
+#include "platform/audio.h"
 #include "platform/fps_controller.h"
 #include "platform/physics.h"
 #include "platform/smooth_follow.h"
@@ -142,10 +143,14 @@ hs::Template with_hit_zones(hs::Template animal) {
     inner(root);
     root.walk_mut([](hs::SceneObject& o) {
       if (!o.get_component<hs::Collider>()) return;
+      hs::HitZone* zone = nullptr;
       if (o.compare_tag("Head"))
-        o.add<Hit_Head>();
+        zone = &o.add<Hit_Head>();
       else if (o.name() == "Body")
-        o.add<Hit_Body>();
+        zone = &o.add<Hit_Body>();
+      if (!zone) return;
+      zone->ParticleHit = effect_template("BloodHit", hs::ParticleKind::blood);
+      zone->Sounds = {hs::audio::builtin("impact")};
     });
   };
   return animal;

@@ -66,6 +66,18 @@ void bolt_keys(hs::AnimationClip& c, float l) {
 
 }  // namespace
 
+hs::Template effect_template(const char* name, hs::ParticleKind kind) {
+  return {name, [name, kind](hs::SceneObject& root) {
+            root.set_name(name);
+            root.set_layer(hs::physics::kIgnoreRaycastLayer);
+            auto& fx = root.add<hs::ParticleEffect>(kind);
+            fx.play_on_awake = true;
+            fx.duration = 0.15f;
+            fx.lifetime = 0.6f;
+            fx.area = {0.2f, 0.2f, 0.2f};
+          }};
+}
+
 void set_layer_recursive(hs::SceneObject& root, int layer) {
   root.walk_mut([layer](hs::SceneObject& o) { o.set_layer(layer); });
 }
@@ -75,8 +87,6 @@ hs::Template bullet_template() {
             root.set_name("Bullet");
             root.set_tag("Bullet");
             root.set_layer(hs::physics::kIgnoreRaycastLayer);
-            hs::Color brass = hs::Color::from_bytes(200, 160, 70);
-            part(root, "Slug", hs::PrimitiveMesh::capsule, {}, {0.02f, 0.02f, 0.05f}, brass);
             auto trail = std::make_shared<hs::AnimationClip>();
             trail->name = "Trail";
             trail->length = 0.01f;
@@ -88,8 +98,13 @@ hs::Template bullet_template() {
               animator.add_state("Trail", trail);
               animator.set_enabled(false);
             }
+            // The trails come first: bullet time lights them one after the other and then
+            // puts out the bullet's first two children.
+            part(root, "Slug", hs::PrimitiveMesh::capsule, {}, {0.02f, 0.02f, 0.05f},
+                 hs::Color::from_bytes(200, 160, 70));
             root.engine().create_object("point2", &root).transform().set_local_position({0.4f, 0.25f, -1.5f});
             auto& flight = root.add<hs::ActionBullet>();
+            flight.impact_effect = effect_template("BulletImpact", hs::ParticleKind::dust);
             flight.set_enabled(false);
             root.add<bulletRayHit>();
             root.add<bulletRotate>();

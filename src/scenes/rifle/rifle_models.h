@@ -2,6 +2,7 @@
 // The rifles' first-person models, their clips and their rifle controllers, and the bullet
 // and spent-case templates, shared by the gameplay scene and the model viewer.
 #include "platform/engine.h"
+#include "platform/render.h"
 #include "scenes/rifle_table.h"
 
 class Gun;
@@ -15,6 +16,8 @@ inline constexpr int kRifleLayer = 26;
 // trail children with animators (enabled one after the other in bullet time) and the point
 // "point2" ahead of it.
 hs::Template bullet_template();
+// A short burst of particles where a bullet strikes.
+hs::Template effect_template(const char* name, hs::ParticleKind kind);
 // A spent case that is pushed out of the action and falls.
 hs::Template shell_template();
 
