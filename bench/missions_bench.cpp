@@ -14,13 +14,7 @@
 namespace {
 
 // The mission that spawns the most animals.
-int largest_mission() {
-  const MissionTable& t = MissionTable::Shared();
-  int best = 0;
-  for (int L = 0; L < t.size(); ++L)
-    if (t.at(L).TargetCount > t.at(best).TargetCount) best = L;
-  return best;
-}
+int largest_mission() { return MissionTable::Shared().MostAnimals(); }
 
 std::unique_ptr<hs::Engine> game_engine() {
   hs::reset_run_state();

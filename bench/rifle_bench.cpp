@@ -24,13 +24,7 @@
 
 namespace {
 
-int largest_mission() {
-  const MissionTable& t = MissionTable::Shared();
-  int best = 0;
-  for (int L = 0; L < t.size(); ++L)
-    if (t.at(L).TargetCount > t.at(best).TargetCount) best = L;
-  return best;
-}
+int largest_mission() { return MissionTable::Shared().MostAnimals(); }
 
 struct Mission {
   std::unique_ptr<hs::Engine> engine;
@@ -40,9 +34,7 @@ struct Mission {
   Mission() {
     hs::reset_run_state();
     hs::log_set_echo(false);
-    engine = std::make_unique<hs::Engine>();
-    hs::app::install_facilities(*engine, hs::app::Options{});
-    engine->set_build_list(scenes::build_list());
+    engine = hs::app::create_game_engine(hs::app::Options{});
     GlobalScripts::CurrLevelIndex = largest_mission();
     engine->load_scene_now(scenes::kGameplayName);
     engine->frame(1.0f / 60);

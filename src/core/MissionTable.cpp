@@ -85,6 +85,13 @@ const MissionTable& MissionTable::Shared() {
   return table;
 }
 
+int MissionTable::MostAnimals() const {
+  int best = 0;
+  for (int L = 0; L < size(); ++L)
+    if (at(L).TargetCount > at(best).TargetCount) best = L;
+  return best;
+}
+
 std::vector<int> MissionTable::Kills() const {
   std::vector<int> out;
   for (auto& m : missions_) out.push_back(m.kills);

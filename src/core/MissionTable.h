@@ -40,6 +40,8 @@ class MissionTable {
 
   // Column helpers for the scene components that keep one array per value.
   std::vector<int> Kills() const;
+  // The mission that spawns the most animals (the first of equals), 0 for an empty table.
+  int MostAnimals() const;
   std::vector<int> TargetCounts() const;
   std::vector<float> TimeCounts() const;
 
