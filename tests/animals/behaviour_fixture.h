@@ -8,12 +8,15 @@
 #include "physics/physics_fixture.h"
 #include "platform/animal_ai.h"
 #include "platform/navigation.h"
+#include "platform/random.h"
 
 namespace animals_test {
 
 class BehaviourTest : public hs::testing::PhysicsTest {
  protected:
   BehaviourTest() {
+    // The same walks and rests whatever ran before.
+    hs::random::seed(11);
     terrain(hs::TerrainData::from_function(65, {200, 0, 200}, [](float, float) { return 0.0f; }),
             {-100, 0, -100});
     hs::navigation::BuildSettings settings;

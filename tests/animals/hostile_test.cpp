@@ -134,8 +134,9 @@ TEST_F(HostileTest, HerdFollowsItsLeaderAndRunsWithIt) {
   EXPECT_EQ(follower.leader.get(), &lead);
   EXPECT_FALSE(stranger.leader) << "herds are of one kind";
   step_seconds(10);
+  // It catches up whenever it falls three spacings behind, and grazes near the leader.
   EXPECT_LT(flat_distance(follower.transform().position(), lead.transform().position()),
-            follower.herd_spacing * 3 + 1);
+            follower.herd_spacing * 4);
   lead.flee_from({-10, 0, 0});
   EXPECT_EQ(follower.state(), AnimalState::flee);
 }

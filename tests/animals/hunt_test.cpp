@@ -10,6 +10,7 @@
 #include "missions/gameplay_fixture.h"
 #include "platform/animal_ai.h"
 #include "platform/physics.h"
+#include "platform/random.h"
 #include "platform/ui.h"
 #include "scenes/gameplay/animal_behaviour.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 class HuntAnimalsTest : public hs_test::GameplayTest {
  protected:
+  HuntAnimalsTest() { hs::random::seed(3); }
   hs::SceneObject& hunter() { return *engine->find_with_tag("Player"); }
   // The first animal the mission spawned, moved `distance` metres in front of the hunter.
   hs::SceneObject& animal_near_hunter(const char* tag, float distance) {
