@@ -79,11 +79,11 @@ ScopeHud build_scope_hud(hs::Engine& engine) {
   ScopeHud h;
   hs::SceneObject& canvas = kit::canvas(engine, "RifleHUD", 5);
   h.scope = &kit::image(engine, "crossHairOwnUse", canvas, {0, 0}, {1280, 720},
-                        hs::Color(0, 0, 0, 0.85f), "scope");
+                        hs::Color::white(), "scope");
   h.scope->raycast_target = false;
   h.scope->object().get_component<hs::UIRect>()->stretch();
   h.scope->object().set_active(false);
-  h.simple_aim = &kit::image(engine, "simpleAim", canvas, {0, 0}, {28, 28}, hs::Color::white(), "crosshair");
+  h.simple_aim = &kit::image(engine, "simpleAim", canvas, {0, 0}, {36, 36}, hs::Color::white(), "crosshair");
   h.simple_aim->raycast_target = false;
   h.distance = &kit::label(engine, "showDistance", canvas, "", {70, -30}, {160, 36}, 24);
   h.distance->object().set_active(false);
@@ -94,7 +94,11 @@ ScopeHud build_scope_hud(hs::Engine& engine) {
   h.slider = &zoom.add<hs::Slider>();
   h.slider->direction = hs::SliderDirection::bottom_to_top;
   h.slider->set_whole_numbers(true);
-  h.slider->add_listener([](float) {
+  hs::Image& knob = kit::image(engine, "ZoomKnob", zoom, {0, -160}, {64, 40},
+                               hs::Color::from_bytes(230, 230, 220));
+  hs::UIRect* knob_rect = knob.object().get_component<hs::UIRect>();
+  h.slider->add_listener([slider = hs::Ref<hs::Slider>(h.slider), knob = hs::Ref<hs::UIRect>(knob_rect)](float) {
+    if (knob && slider) knob->anchored_position = {0, -160 + 320 * slider->normalized_value()};
     if (Gun* g = Gun::instance.get().get()) g->sliderValue();
   });
   return h;
