@@ -19,5 +19,7 @@ int main(int argc, char** argv) {
   }
   // Played in a window unless asked otherwise (scripts/run.sh asks when there is no display).
   if (!parsed.options.headless) return hs::desktop::run_windowed(parsed.options);
+  // A headless screenshot still needs drawing: off screen, at the fixed step.
+  if (!parsed.options.screenshot.empty()) return hs::desktop::run_offscreen(parsed.options);
   return hs::app::run_headless(parsed.options);
 }

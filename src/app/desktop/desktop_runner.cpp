@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "app/desktop/audio_output.h"
 #include "app/desktop/game_renderer.h"
+#include "app/desktop/offscreen.h"
+#include "app/desktop/screenshot.h"
 #include "app/desktop/sdl_input.h"
 #include "app/desktop/window.h"
 #include "app/desktop/window_loop.h"
@@ -101,6 +105,45 @@ int run_windowed(app::Options options) {
   sound.reset();  // the audio thread stops before the engine goes away
   engine->shutdown();
   return end == LoopEnd::screenshot_failed ? 1 : 0;
+}
+
+int run_offscreen(app::Options options) {
+  if (std::string e = app::prepare_run(options); !e.empty()) {
+    log_error(e);
+    return 2;
+  }
+  std::string error;
+  auto target = OffscreenContext::open(1280, 720, error);
+  if (!target) {
+    log_error("cannot draw without a window: " + error);
+    return 2;
+  }
+  set_screen_size(target->width(), target->height());
+  auto engine = app::create_game_engine(options);
+  UiSystem& ui = install_ui(*engine);
+  auto renderer = GameRenderer::create(error);
+  if (!renderer) {
+    log_error("cannot draw the game: " + error);
+    return 2;
+  }
+  GameRenderer& drawing = engine->add_system(std::move(renderer));
+  if (!app::load_first_scene(*engine, options)) return 2;
+  log_info("scene: " + engine->active_scene_name());
+  const auto shot_frame = static_cast<std::uint64_t>(std::max(options.at_frame, 1));
+  int status = 0;
+  for (std::uint64_t frame = 1;; ++frame) {
+    if (options.confirm_briefing) app::press_briefing_ok();
+    engine->frame(options.step);
+    drawing.draw_overlay(ui.overlay());
+    if (frame == shot_frame && !options.screenshot.empty()) {
+      status = save_png(target->read(), options.screenshot) ? 0 : 1;
+      break;
+    }
+    if (engine->quit_requested()) break;
+    if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) break;
+  }
+  engine->shutdown();
+  return status;
 }
 
 }  // namespace hs::desktop

@@ -9,4 +9,9 @@ namespace hs::desktop {
 // could not be written, 2 when the game cannot start (no display, no GL 3.3, no font).
 int run_windowed(app::Options options);
 
+// A headless run that still draws: the fixed step of --headless, the renderer drawing into
+// an off-screen 1280x720 target, and the picture of --at-frame saved to --screenshot.
+// Same exit statuses.
+int run_offscreen(app::Options options);
+
 }  // namespace hs::desktop

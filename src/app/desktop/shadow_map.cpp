@@ -20,6 +20,21 @@ void main() {}
 constexpr float kSunDistance = 300;
 constexpr float kSunDepth = 600;
 
+GLuint bound_framebuffer() {
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  return static_cast<GLuint>(bound);
+}
+
+// Binds a framebuffer for a while and puts back the one the frame is drawn into.
+struct FramebufferBinding {
+  explicit FramebufferBinding(GLuint framebuffer) : previous(bound_framebuffer()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  }
+  ~FramebufferBinding() { glBindFramebuffer(GL_FRAMEBUFFER, previous); }
+  GLuint previous;
+};
+
 }  // namespace
 
 std::unique_ptr<ShadowMap> ShadowMap::create(int size, std::string& error) {
@@ -29,9 +44,11 @@ std::unique_ptr<ShadowMap> ShadowMap::create(int size, std::string& error) {
     return nullptr;
   }
   std::unique_ptr<ShadowMap> map(new ShadowMap(std::move(*program), size));
-  glBindFramebuffer(GL_FRAMEBUFFER, map->framebuffer_);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLenum status = 0;
+  {
+    FramebufferBinding bind(map->framebuffer_);
+    status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  }
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     error =
         "the driver cannot render shadow maps (framebuffer status " + std::to_string(status) + ")";
@@ -56,11 +73,10 @@ ShadowMap::ShadowMap(ShaderProgram program, int size) : program_(std::move(progr
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &framebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  FramebufferBinding bind(framebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 ShadowMap::~ShadowMap() {
@@ -78,6 +94,8 @@ void ShadowMap::begin(Vec3 direction, Vec3 focus, float radius) {
   const Mat4 to_texture = translation({0.5f, 0.5f, 0.5f}) * scaling({0.5f, 0.5f, 0.5f});
   world_to_map_ = to_texture * light_view_projection_;
 
+  // The frame may be drawn into the window or into an off-screen target: come back to it.
+  previous_framebuffer_ = bound_framebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, size_, size_);
   glDepthMask(GL_TRUE);
@@ -99,7 +117,7 @@ void ShadowMap::draw_caster(const GpuMesh& mesh, const Mat4& model) {
 
 void ShadowMap::end(int viewport_width, int viewport_height) {
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, previous_framebuffer_);
   glViewport(0, 0, viewport_width, viewport_height);
   glEnable(GL_CULL_FACE);
 }

@@ -23,7 +23,7 @@ class ShadowMap {
   // `radius` metres around `focus`. Leaves the map's framebuffer bound.
   void begin(Vec3 direction, Vec3 focus, float radius);
   void draw_caster(const GpuMesh& mesh, const Mat4& model);
-  // Rebinds the window's framebuffer and restores the viewport.
+  // Rebinds the framebuffer that was bound at begin() and restores the viewport.
   void end(int viewport_width, int viewport_height);
 
   // World to map coordinates (0..1 in x, y and depth).
@@ -37,6 +37,7 @@ class ShadowMap {
   int size_ = 0;
   GLuint framebuffer_ = 0;
   GLuint depth_ = 0;
+  GLuint previous_framebuffer_ = 0;
   Mat4 light_view_projection_;
   Mat4 world_to_map_;
 };
