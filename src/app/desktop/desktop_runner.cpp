@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "app/desktop/audio_output.h"
 #include "app/desktop/game_renderer.h"
@@ -58,6 +60,33 @@ WindowLoopOptions loop_options(const app::Options& options, const Window& window
   return loop;
 }
 
+// The game's engine with its facilities and the UI, then `extras` (window input, sound),
+// then the renderer, added last so it draws what every other facility left for the frame.
+// Null after logging why.
+struct DrawnGame {
+  std::unique_ptr<Engine> engine;
+  UiSystem* ui = nullptr;
+  GameRenderer* renderer = nullptr;
+};
+
+std::optional<DrawnGame> start_game(const app::Options& options,
+                                    const std::function<void(Engine&)>& extras = {}) {
+  DrawnGame game;
+  game.engine = app::create_game_engine(options);
+  game.ui = &install_ui(*game.engine);
+  if (extras) extras(*game.engine);
+  std::string error;
+  auto renderer = GameRenderer::create(error);
+  if (!renderer) {
+    log_error("cannot draw the game: " + error);
+    return std::nullopt;
+  }
+  game.renderer = &game.engine->add_system(std::move(renderer));
+  if (!app::load_first_scene(*game.engine, options)) return std::nullopt;
+  log_info("scene: " + game.engine->active_scene_name());
+  return game;
+}
+
 }  // namespace
 
 int run_windowed(app::Options options) {
@@ -74,28 +103,22 @@ int run_windowed(app::Options options) {
   const PixelSize size = window->drawable_size();
   set_screen_size(size.width, size.height);
 
-  auto engine = app::create_game_engine(options);
-  UiSystem& ui = install_ui(*engine);
-  SdlInputBridge input(install_input(*engine), window.get());
-  auto sound = open_sound(*engine);
-  // Added last, so it draws what every other facility left for this frame.
-  auto renderer = GameRenderer::create(error);
-  if (!renderer) {
-    log_error("cannot draw the game: " + error);
-    return 2;
-  }
-  GameRenderer& drawing = engine->add_system(std::move(renderer));
-
-  if (!app::load_first_scene(*engine, options)) return 2;
-  log_info("scene: " + engine->active_scene_name());
+  std::unique_ptr<SdlInputBridge> input;
+  std::unique_ptr<AudioOutput> sound;
+  std::optional<DrawnGame> game = start_game(options, [&](Engine& engine) {
+    input = std::make_unique<SdlInputBridge>(install_input(engine), window.get());
+    sound = open_sound(engine);
+  });
+  if (!game) return 2;
+  Engine* engine = game->engine.get();
   std::string scene = engine->active_scene_name();
   WindowLoopHooks hooks;
-  hooks.on_event = [&](const SDL_Event& e) { input.feed(e); };
+  hooks.on_event = [&](const SDL_Event& e) { input->feed(e); };
   hooks.before_frame = [&] {
     if (options.confirm_briefing) app::press_briefing_ok();
   };
   hooks.after_frame = [&] {
-    drawing.draw_overlay(ui.overlay());
+    game->renderer->draw_overlay(game->ui->overlay());
     if (engine->active_scene_name() != scene) {
       scene = engine->active_scene_name();
       log_info("scene: " + scene);
@@ -119,22 +142,15 @@ int run_offscreen(app::Options options) {
     return 2;
   }
   set_screen_size(target->width(), target->height());
-  auto engine = app::create_game_engine(options);
-  UiSystem& ui = install_ui(*engine);
-  auto renderer = GameRenderer::create(error);
-  if (!renderer) {
-    log_error("cannot draw the game: " + error);
-    return 2;
-  }
-  GameRenderer& drawing = engine->add_system(std::move(renderer));
-  if (!app::load_first_scene(*engine, options)) return 2;
-  log_info("scene: " + engine->active_scene_name());
+  std::optional<DrawnGame> game = start_game(options);
+  if (!game) return 2;
+  Engine* engine = game->engine.get();
   const auto shot_frame = static_cast<std::uint64_t>(std::max(options.at_frame, 1));
   int status = 0;
   for (std::uint64_t frame = 1;; ++frame) {
     if (options.confirm_briefing) app::press_briefing_ok();
     engine->frame(options.step);
-    drawing.draw_overlay(ui.overlay());
+    game->renderer->draw_overlay(game->ui->overlay());
     if (frame == shot_frame && !options.screenshot.empty()) {
       status = save_png(target->read(), options.screenshot) ? 0 : 1;
       break;
