@@ -1,6 +1,7 @@
 #include "ads/house/HouseAdFiles.h"
 
 #include <cstdint>
+#include <fstream>
 #include <span>
 
 #include "ads/config/AdConfigValues.h"
@@ -75,7 +76,20 @@ std::shared_ptr<hs::Picture> cached_picture(const std::string& package, const st
 }
 
 bool is_cached(const std::string& package, const std::string& key) {
-  return cached_picture(package, key) != nullptr;
+  const auto file = cache_file(package, key);
+  if (!file) return false;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return false;
+  std::string head(8, '\0'), tail(12, '\0');
+  if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return false;
+  in.seekg(-static_cast<std::streamoff>(tail.size()), std::ios::end);
+  if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return false;
+  // A PNG starts with its signature and ends with the IEND chunk (length 0, name, CRC).
+  static const std::string png_signature = "\x89PNG\r\n\x1a\n";
+  static const std::string png_end = std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+  if (head == png_signature) return tail == png_end;
+  // A JPEG starts with a start-of-image marker and ends with an end-of-image marker.
+  return head.compare(0, 2, "\xff\xd8") == 0 && tail.compare(10, 2, "\xff\xd9") == 0;
 }
 
 std::shared_ptr<hs::WebRequest> start_download(std::string_view link) {

@@ -37,6 +37,9 @@ std::optional<std::filesystem::path> cache_file(const std::string& package,
                                                 const std::string& key);
 // The cached picture, decoded; null when the file is missing or is not a picture.
 std::shared_ptr<hs::Picture> cached_picture(const std::string& package, const std::string& key);
+// Whether a whole PNG or JPEG file is cached, judged by its first and last bytes without
+// decoding it: cheap enough to pass every cached picture in one frame. A file that passes
+// but does not decode is fetched again by the view that shows it.
 bool is_cached(const std::string& package, const std::string& key);
 
 // Starts the download of a link's picture; null when the link has no address.

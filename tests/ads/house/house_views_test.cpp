@@ -63,6 +63,20 @@ TEST_F(HouseViewTest, WithOnlyTheFirstPictureCachedTheFirstEntryIsShown) {
   EXPECT_EQ(server.requests, 0);
 }
 
+TEST_F(HouseViewTest, ACachedPictureThatDoesNotDecodeIsFetchedAgainBeforeItShows) {
+  std::string damaged = png_bytes(30, 20);
+  for (std::size_t i = 40; i < damaged.size() - 20; ++i) damaged[i] = 'x';
+  write_cache(data.path(), "com.pub.a", kFull, damaged);
+  ASSERT_TRUE(house_ads::is_cached("com.pub.a", kFull));  // whole by its ends alone
+  AdIDs::FullInst_list = std::vector<std::string>{server.link(1, "com.pub.a")};
+  AdIDs::fullinters_firstload = true;
+  open_house_ad();
+  frames(3);
+  EXPECT_EQ(server.requests, 1);
+  EXPECT_EQ(house_ad()->get_component<hs::RawImage>()->texture()->width, 9);
+  EXPECT_EQ(house_ads::cached_picture("com.pub.a", kFull)->width, 9);
+}
+
 TEST_F(HouseViewTest, TheSceneUnloadsItselfWhenHouseAdsCannotShow) {
   struct Case {
     const char* name;
