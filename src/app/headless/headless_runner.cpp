@@ -3,6 +3,9 @@
 #include <chrono>
 #include <thread>
 
+#include <iostream>
+
+#include "app/autoplay/autoplay_runner.h"
 #include "app/headless/game_setup.h"
 #include "platform/log.h"
 
@@ -16,13 +19,21 @@ constexpr int kDefaultHeadlessFrames = 60 * 30;
 }  // namespace
 
 int run_headless(Options options) {
+  if (options.autoplay || !options.replay.empty()) {
+    autoplay::install_stop_signals();
+    return autoplay::run_autoplay(options, std::cout).exit_code;
+  }
+  if (!options.record.empty()) {
+    log_error("--record: only the built-in player's runs are recorded (add --autoplay)");
+    return 2;
+  }
   if (std::string e = prepare_run(options); !e.empty()) {
     log_error(e);
     return 2;
   }
   auto engine = create_game_engine(options);
   if (!load_first_scene(*engine, options)) return 2;
-  int frames = options.frames >= 0 ? options.frames : (options.autoplay ? -1 : kDefaultHeadlessFrames);
+  int frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
   std::string scene = engine->active_scene_name();
   log_info("scene: " + scene);
   auto started = std::chrono::steady_clock::now();

@@ -1,0 +1,33 @@
+#pragma once
+// A whole run of the built-in player with no window and no person: the game from the splash
+// on, the player's input (recorded to a tape when asked), or a tape played back instead of
+// the player, and the transcript of what happened.
+#include <ostream>
+#include <string>
+
+#include "app/autoplay/transcript.h"
+#include "app/headless/options.h"
+
+namespace hs::autoplay {
+
+struct AutoplayResult {
+  int exit_code = 0;  // 0 done, 1 the player got stuck or the tape could not be written, 2 bad options
+  std::string ended;  // why the run stopped, as the summary says it
+  RunSummary summary;
+};
+
+// What the command line does not choose: a test may want a player that never fires.
+struct PlayerStyle {
+  bool hunts = true;
+};
+
+// Runs `--autoplay` (with `--record FILE`) or `--replay FILE` headless; the transcript goes
+// to `out`. The same call serves the program and the end-to-end tests.
+AutoplayResult run_autoplay(app::Options options, std::ostream& out, PlayerStyle style = {});
+
+// SIGINT and SIGTERM end a run at the next frame, with its summary (the program's run only).
+void install_stop_signals();
+// Asks the running autoplay to stop, as the signals do.
+void request_stop();
+
+}  // namespace hs::autoplay

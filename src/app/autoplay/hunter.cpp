@@ -1,0 +1,184 @@
+#include "app/autoplay/hunter.h"
+
+#include <cmath>
+
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace hs::autoplay {
+namespace {
+
+// Layers the eye sees animals on: everything but triggers, the player and effects.
+constexpr std::uint32_t kSightLayers = static_cast<std::uint32_t>(-738197525);
+constexpr float kSightRange = 900.0f;
+
+bool same_animal(SceneObject& a, SceneObject& b) {
+  return &a.transform().root() == &b.transform().root();
+}
+
+// The animal's part that a person would aim at: its head, or the body beside it.
+SceneObject* body_of(SceneObject& head) {
+  Transform* parent = head.transform().parent();
+  Transform* body = parent ? parent->find("Body") : nullptr;
+  return body ? &body->object() : nullptr;
+}
+
+// The part can be seen from the camera: the first thing on the line to it is that animal.
+bool in_sight(const Camera& cam, SceneObject& part) {
+  const Vec3 from = cam.transform().position();
+  const Vec3 to = part.transform().position();
+  const float d = distance(from, to);
+  if (d < 1.0f || d > kSightRange) return false;
+  auto hit = physics::raycast(from, (to - from) / d, d + 2.0f, kSightLayers,
+                              physics::Triggers::ignore);
+  return hit && hit->object && same_animal(*hit->object, part);
+}
+
+Camera* player_view() { return main_camera(); }
+
+}  // namespace
+
+void Hunter::reset() {
+  target_ = {};
+  last_screen_.reset();
+  gain_ = {-36.0f, -36.0f};
+  busy_until_ = 0;
+  shots_since_reload_ = 0;
+  aim_frames_ = 0;
+}
+
+// The HUD's counter reads "kills/target": once they agree there is nothing left to shoot.
+bool Hunter::target_met(const Eyes& eyes) {
+  const std::string counter = eyes.text("HuntedAnimal");
+  const size_t slash = counter.find('/');
+  if (slash == std::string::npos) return false;
+  std::optional<long> kills = amount_in(counter.substr(0, slash));
+  std::optional<long> target = amount_in(counter.substr(slash + 1));
+  return kills && target && *kills >= *target;
+}
+
+bool Hunter::choose_target(const Eyes& eyes) {
+  Camera* cam = player_view();
+  if (!cam) return false;
+  SceneObject* best = nullptr;
+  float best_d = kSightRange;
+  for (SceneObject* head : eyes.engine().find_all_with_tag("Head")) {
+    if (!in_sight(*cam, *head)) continue;
+    const float d = distance(cam->transform().position(), head->transform().position());
+    if (d < best_d) best = head, best_d = d;
+  }
+  if (!best) return false;
+  // Close and standing animals get a head shot; far ones the bigger body.
+  aim_head_ = best_d < 70.0f && (turns_++ % 2 == 0);
+  SceneObject* part = aim_head_ ? best : body_of(*best);
+  if (!part) part = best, aim_head_ = true;
+  target_ = Ref<SceneObject>(part);
+  distance_ = best_d;
+  last_screen_.reset();
+  aim_frames_ = 0;
+  return true;
+}
+
+void Hunter::look_around(Hands& hands) {
+  // Scanning is done with the wide view.
+  if (Camera* cam = player_view(); cam && cam->field_of_view < kUnzoomedFov - 5) {
+    hands.key(Key::mouse_right, true);
+    hands.key(Key::mouse_right, false);
+  }
+  // A slow turn to the right until something shows up.
+  hands.move_mouse(1.5f, 0);
+  last_screen_.reset();
+}
+
+void Hunter::act(const Eyes& eyes, Hands& hands, double now) {
+  if (fire_held_) {  // a press lasts one frame
+    hands.key(Key::mouse_left, false);
+    fire_held_ = false;
+    return;
+  }
+  Camera* cam = player_view();
+  // Following the bullet, or the bolt is still cycling: wait.
+  if (!cam || now < busy_until_ || !fires || target_met(eyes)) return;
+  if (shots_since_reload_ >= kShotsPerReload) {  // top the rifle up between shots
+    shots_since_reload_ = 0;
+    hands.key(Key::r, true);
+    hands.key(Key::r, false);
+    busy_until_ = now + 3.0;
+    return;
+  }
+  if (!target_ || !target_->active_in_hierarchy() || aim_frames_ > 600) {
+    target_ = {};
+    if (!choose_target(eyes)) return look_around(hands);
+    zoom_presses_ = wheel_turns_ = 0;
+  }
+  aim(eyes, hands, now);
+}
+
+void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
+  Camera& cam = *player_view();
+  SceneObject& part = *target_;
+  ++aim_frames_;
+  const Vec3 to = part.transform().position() - cam.transform().position();
+  const Vec3 screen = cam.world_to_screen_point(part.transform().position());
+  const Vec2 centre{cam.pixel_width() * 0.5f, cam.pixel_height() * 0.5f};
+  if (screen.z <= 0.5f) {  // behind: turn the short way round
+    hands.move_mouse(dot(to, cam.transform().right()) >= 0 ? 20.0f : -20.0f, 0);
+    last_screen_.reset();
+    return;
+  }
+  const Vec2 at{screen.x, screen.y};
+  // How far the view moved for the last push tells the feel of the mouse (and of the scope).
+  if (last_screen_) {
+    for (int axis = 0; axis < 2; ++axis) {
+      const float pushed = axis == 0 ? last_push_.x : last_push_.y;
+      const float moved = axis == 0 ? at.x - last_screen_->x : at.y - last_screen_->y;
+      float& g = axis == 0 ? gain_.x : gain_.y;
+      if (std::fabs(pushed) > 0.05f) {
+        const float seen = moved / pushed;
+        if (seen < -0.5f && seen > -5000.0f) g = 0.5f * g + 0.5f * seen;
+      }
+    }
+  }
+  const Vec2 error = at - centre;
+  // The view narrows when the scope is up: that is how the player knows it is zoomed.
+  const float fov = cam.field_of_view;
+  if (wants_zoom() && fov > kUnzoomedFov - 5 && zoom_presses_ < 2 && std::fabs(error.x) < 200 &&
+      std::fabs(error.y) < 200) {
+    hands.key(Key::mouse_right, true);
+    hands.key(Key::mouse_right, false);
+    ++zoom_presses_;
+    busy_until_ = now + 0.4;  // the scope eases in
+    last_screen_.reset();
+    return;
+  }
+  if (distance_ > kFarDistance && fov < kUnzoomedFov - 5 && fov > 20 && wheel_turns_ < 3) {
+    hands.wheel(1);
+    ++wheel_turns_;
+    busy_until_ = now + 0.4;
+    last_screen_.reset();
+    return;
+  }
+  const float pixels_per_metre =
+      cam.pixel_height() / (2.0f * std::tan(fov * 0.5f * kDeg2Rad) * std::max(distance_, 1.0f));
+  const float size = (aim_head_ ? 0.35f : 0.9f) * pixels_per_metre;
+  const float tolerance = std::max(2.0f, 0.3f * size);
+  const bool on_zone = eyes.text("BodyDetectiontext") == (aim_head_ ? "HEAD" : "BODY");
+  if (std::fabs(error.x) <= tolerance && std::fabs(error.y) <= tolerance && on_zone) {
+    hands.key(Key::mouse_left, true);
+    fire_held_ = true;
+    busy_until_ = now + 1.2;  // the bullet flies, the bolt cycles
+    target_ = {};
+    ++shots_since_reload_;
+    return;
+  }
+  Vec2 push{-error.x / gain_.x * 0.6f, -error.y / gain_.y * 0.6f};
+  const float cap = 25.0f;
+  push.x = std::clamp(push.x, -cap, cap);
+  push.y = std::clamp(push.y, -cap, cap);
+  hands.move_mouse(push.x, push.y);
+  last_push_ = push;
+  last_screen_ = at;
+}
+
+}  // namespace hs::autoplay

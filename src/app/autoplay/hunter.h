@@ -1,0 +1,54 @@
+#pragma once
+// The built-in player's hunting: looks around for an animal it can see, turns the view onto
+// its head or body with the mouse, zooms the scope for far shots, fires when the crosshair
+// turns green on the zone it wants, waits for the bullet (and bullet time) to end, and
+// reloads now and then. It learns how far the view turns per mouse pixel by watching the
+// view move, as a person gets a feel for the mouse.
+#include <optional>
+
+#include "app/autoplay/senses.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace hs::autoplay {
+
+class Hunter {
+ public:
+  // Whether the hunter shoots at all (a test may want a hunter that only watches the clock).
+  bool fires = true;
+
+  // Once per frame while the hunt is on screen and no panel is up.
+  void act(const Eyes& eyes, Hands& hands, double now);
+  // A new mission: forget the target and the feel of the last scope.
+  void reset();
+
+ private:
+  static bool target_met(const Eyes& eyes);
+  bool choose_target(const Eyes& eyes);
+  void look_around(Hands& hands);
+  void aim(const Eyes& eyes, Hands& hands, double now);
+  bool wants_zoom() const { return distance_ > kZoomDistance; }
+
+  static constexpr float kZoomDistance = 45.0f;
+  static constexpr float kFarDistance = 150.0f;
+  static constexpr float kUnzoomedFov = 60.0f;
+  static constexpr int kShotsPerReload = 5;
+
+  Ref<SceneObject> target_;  // the part aimed at
+  bool aim_head_ = false;
+  float distance_ = 0;
+  // Screen pixels the target moves per mouse pixel, per axis (negative: it moves against).
+  Vec2 gain_{-36.0f, -36.0f};
+  std::optional<Vec2> last_screen_;
+  Vec2 last_push_{};
+  bool fire_held_ = false;
+  double busy_until_ = 0;  // waiting for the bullet, the bolt or the scope
+  int shots_since_reload_ = 0;
+  int aim_frames_ = 0;  // frames spent on this target without a shot
+  int turns_ = 0;
+  int zoom_presses_ = 0;
+  int wheel_turns_ = 0;
+};
+
+}  // namespace hs::autoplay
