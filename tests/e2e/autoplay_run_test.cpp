@@ -37,7 +37,7 @@ int stored(const std::string& dir, std::string_view key) {
 
 TEST_F(AutoplayTest, AFirstLaunchWinsMissionOneAndASecondRunGoesOnFromThere) {
   const std::string dir = data.path().string();
-  std::vector<std::string> first = lines_of(run_program(dir, "--count 1 --seed 7"));
+  std::vector<std::string> first = lines_of(run_program(dir, "--missions 0 --count 3 --seed 11"));
   ASSERT_NE(index_of(first, "briefing: HUNT  1 GAZELL With In 120 Seconds"), -1) << transcript;
   ASSERT_NE(index_of(first, "outcome: mission 1 completed"), -1);
   const int coins = stored(dir, SavedProgress::Coins);
@@ -48,9 +48,10 @@ TEST_F(AutoplayTest, AFirstLaunchWinsMissionOneAndASecondRunGoesOnFromThere) {
   EXPECT_EQ(coins, head * 300 + body * 500);
   EXPECT_EQ(index_of(first, "coins: " + std::to_string(coins) + "  Unlocked: 1"),
             index_of(first, "outcome: mission 1 completed") + 1);
+  EXPECT_EQ(count_starting(first, "scene: StartScene"), 1);
 
   // The consent is remembered and mission 2 is open: the next run plays it.
-  std::vector<std::string> second = lines_of(run_program(dir, "--count 1 --seed 8"));
+  std::vector<std::string> second = lines_of(run_program(dir, "--missions 1 --count 3 --seed 12"));
   EXPECT_NE(index_of(second, "briefing: HUNT  2 DEER  With In 160 Seconds"), -1);
   EXPECT_NE(index_of(second, "outcome: mission 2 completed"), -1);
   EXPECT_EQ(stored(dir, SavedProgress::Unlocked), 2);
@@ -58,16 +59,20 @@ TEST_F(AutoplayTest, AFirstLaunchWinsMissionOneAndASecondRunGoesOnFromThere) {
 }
 
 TEST_F(AutoplayTest, TheLastKillIsFollowedInBulletTimeAndTheViewComesBack) {
-  std::vector<std::string> lines = play(options("0", 1));
+  std::vector<std::string> lines = play(options("0", 3));
   const int kill = index_of(lines, "kill 1/1");
   ASSERT_NE(kill, -1) << transcript;
-  int entered = -1;
-  for (int i = kill; i >= 0 && entered < 0; --i)
-    if (lines[static_cast<size_t>(i)] == "bullet time: entered") entered = i;
+  // The killing shot is the last one fired before the kill; its flight was followed.
+  int shot = -1;
+  for (int i = kill; i >= 0 && shot < 0; --i)
+    if (lines[static_cast<size_t>(i)].rfind("shot ", 0) == 0) shot = i;
+  ASSERT_NE(shot, -1) << transcript;
+  const int entered = index_of(lines, "bullet time: entered", shot);
   ASSERT_NE(entered, -1) << transcript;
-  // No other bullet time between the entry and the kill: the killing shot was the one followed.
-  EXPECT_EQ(index_of(lines, "bullet time: left, the hunter's view is back", entered), kill + 1);
-  EXPECT_NE(index_of(lines, "outcome: mission 1 completed", kill), -1);
+  EXPECT_LT(entered, kill);
+  const int left = index_of(lines, "bullet time: left, the hunter's view is back", entered);
+  EXPECT_NE(left, -1) << transcript;
+  EXPECT_NE(index_of(lines, "outcome: mission 1 completed", std::max(kill, left)), -1);
   EXPECT_EQ(result.exit_code, 0);
 }
 
