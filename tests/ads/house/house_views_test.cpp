@@ -222,5 +222,29 @@ TEST_F(HouseViewTest, ASlideInStartsOffsetAndEasesBackInRealTime) {
   EXPECT_FLOAT_EQ(o.transform().local_position().x, 100.0f);
 }
 
+TEST_F(HouseViewTest, ASlideCanSwitchChildrenOnAtItsEndAndPutItselfAway) {
+  hs::SceneObject& o = engine->create_object("Panel");
+  hs::SceneObject& child = engine->create_object("Extra");
+  child.set_active(false);
+  o.set_active(false);
+  tweensadss& slide = o.add<tweensadss>();
+  slide.buttonTween = Tweenbuttons::bringToTop;
+  slide.complete_animtime = 0.5f;
+  slide.onchild_obj = true;
+  slide.ChildObjs.push_back(hs::Ref<hs::SceneObject>(child));
+  o.set_active(true);
+  EXPECT_FLOAT_EQ(o.transform().local_position().y, 1000.0f);
+  step(static_cast<int>(0.6f / hs::testing::kStep));
+  EXPECT_TRUE(child.active_self());
+  o.set_active(false);
+  EXPECT_FALSE(child.active_self());
+
+  slide.canDisableOnComplete = true;
+  o.set_active(true);
+  step(static_cast<int>(0.6f / hs::testing::kStep));
+  EXPECT_FALSE(o.active_self());
+  EXPECT_FLOAT_EQ(o.transform().local_position().y, 0.0f);
+}
+
 }  // namespace
 }  // namespace adsui
