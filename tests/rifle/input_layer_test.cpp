@@ -85,3 +85,45 @@ TEST_F(InputLayerTest, TouchZonesFireOnPressAndStepTheZoomOnRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+class ControllerTest : public hs::testing::EngineTest {
+ protected:
+  ControllerTest() {
+    hs::SceneObject& player = engine->create_object("Player");
+    motor = &player.add<hs::FPSController>();
+    motor->walk_enabled = false;
+    hs::SceneObject& view = engine->create_object("View", &player);
+    motor->view = &view;
+    motor->gun_camera = &engine->create_object("GunCamera", &view).add<hs::Camera>();
+    step();
+  }
+  hs::FPSController* motor = nullptr;
+};
+
+TEST_F(ControllerTest, LookFollowsTheMouseScaledByTheRifle) {
+  hs::input().push_mouse_move(10, 0);
+  step();
+  float full = motor->yaw();
+  EXPECT_GT(full, 0.0f);
+  EXPECT_FLOAT_EQ(motor->look_change().y, full);
+  motor->sensitivity_multiplier_x = 0.25f;
+  hs::input().push_mouse_move(10, 0);
+  step();
+  EXPECT_NEAR(motor->yaw() - full, full * 0.25f, 1e-4f);
+}
+
+TEST_F(ControllerTest, RecoilLiftsTheMuzzleAndFadesAndHideGunSwitchesTheRifleCamera) {
+  motor->recoil = 10;
+  step();
+  EXPECT_LT(motor->pitch(), 0.0f) << "the kick lifts the view";
+  step(60);
+  EXPECT_NEAR(motor->recoil, 0.0f, 0.01f);
+  motor->HideGun(false);
+  EXPECT_FALSE(motor->gun_camera->enabled());
+  motor->HideGun(true);
+  EXPECT_TRUE(motor->gun_camera->enabled());
+}
+
+}  // namespace
