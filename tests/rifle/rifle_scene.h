@@ -17,6 +17,7 @@
 #include "platform/fps_controller.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/random.h"
 #include "rifle/Gun.h"
 #include "rifle/GunHanddle.h"
 #include "scenes/scenes.h"
@@ -27,6 +28,7 @@ namespace rifle_test {
 class RifleSceneTest : public hs::testing::EngineTest {
  protected:
   RifleSceneTest() {
+    hs::random::seed(20261223);  // the animals' walks and rests are the same on every run
     hs::app::install_facilities(*engine, hs::app::Options{});
     engine->set_build_list(scenes::build_list());
   }
