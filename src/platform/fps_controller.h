@@ -22,7 +22,7 @@ class FPSController : public Component {
   Ref<SceneObject> view;      // the camera object that pitches
   Ref<Camera> gun_camera;     // renders the rifle model over the view
   float walk_speed = 4.0f;    // metres per second
-  float look_sensitivity = 3.0f;  // degrees per axis unit (0.3 degrees per pixel of mouse)
+  float look_sensitivity = 30.0f;  // degrees per axis unit
   float pitch_limit = 85.0f;
   bool look_enabled = true;
   bool walk_enabled = true;
