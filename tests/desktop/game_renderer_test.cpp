@@ -129,6 +129,32 @@ TEST_F(GameRendererTest, DrawsTheSceneTheCanvasAndTheOverlay) {
   EXPECT_LT(button[2] + 40, beside[2]) << "the overlay button is missing";
 }
 
+TEST_F(GameRendererTest, RawImagesShowTheirPictureUprightAndFollowChanges) {
+  SceneObject& canvas = engine_->create_object("Canvas");
+  canvas.add<Canvas>();
+  SceneObject& ad = engine_->create_object("HouseAd", &canvas);
+  ad.add<UIRect>().stretch();
+  RawImage& image = ad.add<RawImage>();
+  // Top row red, bottom row blue, as a downloaded picture decodes.
+  auto picture = std::make_shared<Picture>(Picture{1, 2, {255, 0, 0, 255, 0, 0, 255, 255}});
+  image.set_texture(picture);
+
+  Picture p = run_and_capture(1);
+  EXPECT_GT(pixel(p, 640, 100)[0], 200);
+  EXPECT_GT(pixel(p, 640, 620)[2], 200);
+
+  // The lower half of the picture only: the uv rect counts from the bottom.
+  image.uv_rect = {0, 0, 1, 0.5f};
+  p = run_and_capture(2);
+  EXPECT_GT(pixel(p, 640, 360)[2], 200);
+  EXPECT_LT(pixel(p, 640, 360)[0], 30);
+
+  picture->rgba = {0, 255, 0, 255, 0, 255, 0, 255};
+  image.mark_texture_changed();
+  p = run_and_capture(3);
+  EXPECT_GT(pixel(p, 640, 360)[1], 200) << "the changed picture is uploaded again";
+}
+
 TEST_F(GameRendererTest, AQuadShowsItsFaceAndHidesItsBack) {
   SceneObject& sign = engine_->create_object("Sign");
   sign.add<MeshRenderer>(PrimitiveMesh::quad, Color(1, 1, 0)).material().unlit = true;
