@@ -98,6 +98,25 @@ TEST_F(PresetTest, AfterTheImpactALateSightOnlySetsTheBaseFlags) {
   EXPECT_TRUE(cam->in_action);
 }
 
+TEST_F(PresetTest, TheImpactShotLastsTwoRealSeconds) {
+  auto& p = build<AP_BulletFollowPreset1>();
+  p.FirstDetected(*bullet, *target, point());
+  step(10);
+  p.TargetHited(*bullet, *target, point());
+  auto real_seconds = [this](float s) {
+    engine->run_frames(static_cast<int>(s / hs::testing::kStep), hs::testing::kStep);
+  };
+  real_seconds(1.5f);
+  EXPECT_FLOAT_EQ(cam->slow_motion_target, 0.1f);
+  EXPECT_FALSE(player_cam->enabled());
+  real_seconds(0.2f);
+  EXPECT_FLOAT_EQ(cam->slow_motion_target, 1.0f) << "1.6 s of slow motion";
+  EXPECT_FALSE(player_cam->enabled());
+  real_seconds(0.35f);
+  EXPECT_TRUE(player_cam->enabled()) << "the 2 s impact shot is over";
+  EXPECT_FALSE(cam->hit);
+}
+
 TEST_F(PresetTest, BulletFollowerSlowsTheImpactToOneHalf) {
   auto& p = build<BulletFollower>();
   p.Shoot(bullet->object());

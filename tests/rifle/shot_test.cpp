@@ -96,6 +96,8 @@ class NoBulletTimeTest : public ShotTest {
       }
     }
     EXPECT_TRUE(flew);
+    step(2);
+    EXPECT_FLOAT_EQ(engine->time().time_scale, 1.0f) << "normal time once the bullet is gone";
   }
 };
 
@@ -105,6 +107,19 @@ TEST_F(NoBulletTimeTest, TwoKillsMissingWithAGreenCrosshair) {
   aim_at(part_position(deer, "Body"));
   ASSERT_EQ(gun().simpleAim->color, hs::Color::green());
   expect_plain_shot();
+}
+
+// Pause and the briefing own the time scale: the rifle only gives back the time its own
+// shots slowed.
+TEST_F(NoBulletTimeTest, TheRifleLeavesPauseAndTheBriefingFreezeAlone) {
+  start_mission(1);
+  hud().OnTapPause();
+  step(5);
+  EXPECT_FLOAT_EQ(engine->time().time_scale, 0.0f);
+  hud().OnTapResume();
+  engine->time().time_scale = 1e-7f;
+  step(5);
+  EXPECT_FLOAT_EQ(engine->time().time_scale, 1e-7f);
 }
 
 TEST_F(NoBulletTimeTest, RedCrosshairOnTheLastKill) {
