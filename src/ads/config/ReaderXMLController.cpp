@@ -73,7 +73,8 @@ void ReaderXMLController::on_create() {
 
 void ReaderXMLController::on_start() {
   ReaderXMLData& d = *data_;
-  d.is_Available_adscallerobj = false;
+  // The flag starts false with the reader's data and is not cleared here: a mission list
+  // opened before this first frame may already have made the ad caller object.
   AdIDs::icon_linkKey = std::string("#icon");
   AdIDs::fullinters_linkKey = std::string("%fulladd");
   d.type_xml = XMLType::local;

@@ -93,5 +93,25 @@ TEST_F(MenuFlowTest, WhenNoNetworkFillsTheHouseInterstitialTakesOver) {
   EXPECT_EQ(engine->find_scene(scenes::kHouseInterstitialName), nullptr);
 }
 
+TEST_F(MenuFlowTest, AMissionListOpenedBeforeTheChainEndsMakesTheOnlyAdCaller) {
+  // Once right away (before the reader's first frame) and once while it fetches.
+  for (int wait : {0, 1}) {
+    hs::reset_run_state();
+    hs::ads::install_backend(fake);
+    hs::set_platform_kind(hs::PlatformKind::android);
+    hs::force_internet(true);
+    engine->load_scene_now(scenes::kMainMenuName);
+    step(wait);
+    engine->find_component<USER_INTERFACE>()->OnPlayButtonClicked();
+    step(1);
+    ASSERT_NE(Live(Adscaller::instance), nullptr);
+    frames(20);
+    EXPECT_EQ(engine->find_components<Adscaller>().size(), 1u) << "after " << wait;
+    for (Adscaller* caller : engine->find_components<Adscaller>()) engine->destroy(&caller->object());
+    step(1);
+  }
+  EXPECT_EQ(log.count("globalcomplete"), 0);
+}
+
 }  // namespace
 }  // namespace adsui
