@@ -37,7 +37,9 @@ void ActionBullet::launch() {
   impact_test(initial_position_, initial_direction_, launch_test, false);
   if (!flight_ended_) {
     CameraPreset* p = preset_.get();
-    for (const RaycastHit& h : zones_ahead(launch_lookahead))
+    std::vector<RaycastHit> ahead =
+        use_gravity ? zones_on_trajectory(launch_lookahead) : zones_ahead(launch_lookahead);
+    for (const RaycastHit& h : ahead)
       if (p && h.collider_ref) p->FirstDetected(*this, *h.collider, h.point);
   }
   HS_CANCEL_INVOKE(RemoveBullet);
@@ -46,11 +48,34 @@ void ActionBullet::launch() {
 
 std::vector<RaycastHit> ActionBullet::zones_ahead(float length) const {
   std::vector<RaycastHit> zones;
-  for (RaycastHit& h : physics::raycast_all(transform().position(), transform().forward(), length,
-                                            physics::kAimLayers)) {
+  zones_on_segment(transform().position(), transform().forward(), length, zones);
+  return zones;
+}
+
+bool ActionBullet::zones_on_segment(Vec3 from, Vec3 dir, float length,
+                                    std::vector<RaycastHit>& zones) const {
+  for (RaycastHit& h : physics::raycast_all(from, dir, length, physics::kAimLayers)) {
     if (has_tag(ignore_tags, h.collider->tag())) continue;
-    if (!hit_zone_of(h.collider)) break;
+    if (!hit_zone_of(h.collider)) return false;
     zones.push_back(h);
+  }
+  return true;
+}
+
+// A falling bullet looks along the arc it will fly, in pieces of a twentieth of a second,
+// until something that is not a hit zone stands in the way or the look-ahead length is used.
+std::vector<RaycastHit> ActionBullet::zones_on_trajectory(float length) const {
+  std::vector<RaycastHit> zones;
+  const float piece = 0.05f;
+  Vec3 p = transform().position(), v = velocity_;
+  for (float covered = 0; covered < length;) {
+    Vec3 next = p + v * piece + physics::gravity() * (0.5f * piece * piece);
+    v += physics::gravity() * piece;
+    Vec3 step = next - p;
+    float l = step.length();
+    if (l < 1e-4f || !zones_on_segment(p, step / l, std::min(l, length - covered), zones)) break;
+    covered += l;
+    p = next;
   }
   return zones;
 }

@@ -202,6 +202,9 @@ class ActionBullet : public Component {
   void run_destroyed_hook();
   // The hit zones on a ray up to the first collider that is not one.
   std::vector<RaycastHit> zones_ahead(float length) const;
+  std::vector<RaycastHit> zones_on_trajectory(float length) const;
+  // Adds the zones on one straight piece; false once something else blocks it.
+  bool zones_on_segment(Vec3 from, Vec3 dir, float length, std::vector<RaycastHit>& zones) const;
 
   Ref<CameraPreset> preset_;
   Vec3 initial_position_{}, initial_direction_{0, 0, 1}, launch_point_{};

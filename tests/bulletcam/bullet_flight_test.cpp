@@ -134,6 +134,19 @@ TEST_F(FlightTest, ABulletThatHitsNothingGoesAtTheEndOfItsLifetime) {
   EXPECT_EQ(events.count("OnBulletDestroy"), 0);
 }
 
+TEST_F(FlightTest, AFallingBulletLooksAheadAlongItsArc) {
+  // 790 m/s over 400 m drops about 1.3 m: the straight look misses a zone that low.
+  hs::SceneObject& low = target("Low", 400);
+  low.transform().set_position({0, -1.26f, 400});
+  low.get_component<hs::BoxCollider>()->set_size({2, 0.6f, 0.5f});
+  hs::ActionBullet& flight = fire();
+  flight.use_gravity = true;
+  step();
+  EXPECT_EQ(events.count("FirstDetected Low"), 1);
+  run_seconds(0.8f);
+  EXPECT_EQ(events.count("OnHit Low from 0"), 1);
+}
+
 TEST_F(FlightTest, TheStruckBodyIsPushedAlongTheShot) {
   hs::SceneObject& crate = target("Crate", 50);
   auto& body = crate.add<hs::Rigidbody>(10.0f);
