@@ -109,9 +109,11 @@ void FPSTouchZones::on_frame() {
   FPSWeaponHandler* h = handler.get();
   TouchInput& touch = touch_input();
   Input& in = input();
+  // A touch on a HUD control (the zoom slider, pause) belongs to the control.
+  const bool on_ui = ui::pointer_on_ui();
   for (const PointerEvent& e : in.pointer_events()) {
-    if (e.down && fire_zone.contains(e.position) && h) h->Shoot();
-    if (!e.down && zoom_zone.contains(e.position) && h) h->ZoomToggle();
+    if (e.down && fire_zone.contains(e.position) && h && !on_ui) h->Shoot();
+    if (!e.down && zoom_zone.contains(e.position) && h && !on_ui) h->ZoomToggle();
     if (jump_zone.contains(e.position)) touch.set_button("Jump", e.down);
     if (e.down && aim_zone.contains(e.position)) {
       aiming_ = true;

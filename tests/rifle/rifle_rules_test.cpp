@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/device.h"
 #include "platform/ui.h"
 #include "rifle_scene.h"
 
@@ -167,6 +168,29 @@ TEST_F(RifleRulesTest, PressingAHudButtonNeverFires) {
   step(2);
   EXPECT_EQ(gun().live_bullet(), nullptr);
   EXPECT_EQ(gun().gun_state(), Ready);
+}
+
+class PhoneRifleTest : public RifleSceneTest {
+ protected:
+  PhoneRifleTest() { hs::set_platform_kind(hs::PlatformKind::android); }
+  ~PhoneRifleTest() override { hs::set_platform_kind(hs::PlatformKind::desktop); }
+};
+
+TEST_F(PhoneRifleTest, TheFireZoneShootsAndTheZoomSliderDoesNot) {
+  start_mission(1);
+  hs::SceneObject& rig = motor().object();
+  ASSERT_NE(rig.get_component<hs::FPSTouchZones>(), nullptr);
+  EXPECT_EQ(rig.get_component<hs::FPSInputLayer>(), nullptr);
+  hs::Rect fire = rig.get_component<hs::FPSTouchZones>()->fire_zone;
+  hs::Rect slider = hs::ui::screen_rect(*engine->find("ZoomSlider"));
+  hs::Vec2 both{slider.center().x, slider.y_max() - 10};
+  ASSERT_TRUE(fire.contains(both)) << "the slider's foot lies in the fire zone";
+  hs::ui::click_at(both);
+  step(2);
+  EXPECT_EQ(gun().live_bullet(), nullptr) << "a touch on the slider is the slider's";
+  hs::ui::click_at({fire.x + 10, fire.y_max() - 10});
+  step(2);
+  EXPECT_NE(gun().live_bullet(), nullptr);
 }
 
 }  // namespace

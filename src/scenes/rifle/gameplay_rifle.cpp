@@ -10,6 +10,8 @@
 #include "missions/TimeManager_Tarn.h"
 #include "platform/action_camera.h"
 #include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/screen.h"
 #include "platform/fps_controller.h"
 #include "platform/physics.h"
 #include "platform/smooth_follow.h"
@@ -138,6 +140,22 @@ void build_bullet_time(hs::Engine& engine, TimeManager_Tarn* time) {
   action.set_active(false);
 }
 
+// A phone plays with on-screen zones, where every touch is also a press of the pointer; a
+// desktop plays with the mouse and keys.
+void add_input_layer(hs::SceneObject& rig) {
+  if (!hs::is_android()) {
+    rig.add<hs::FPSInputLayer>();
+    return;
+  }
+  auto& zones = rig.add<hs::FPSTouchZones>();
+  const float w = static_cast<float>(hs::screen().width), h = static_cast<float>(hs::screen().height);
+  zones.move_zone = {0, h * 0.5f, w * 0.3f, h * 0.5f};
+  zones.aim_zone = {w * 0.3f, 0, w * 0.5f, h};
+  zones.fire_zone = {w * 0.8f, h * 0.55f, w * 0.2f, h * 0.45f};
+  zones.zoom_zone = {w * 0.8f, h * 0.25f, w * 0.12f, h * 0.25f};
+  zones.jump_zone = {0, h * 0.25f, w * 0.15f, h * 0.2f};
+}
+
 }  // namespace
 
 hs::Template with_hit_zones(hs::Template animal) {
@@ -183,7 +201,7 @@ void build_gameplay_rifle(hs::Engine& engine, const gameplay::PlayerObjects& p,
   auto& motor = rig.add<hs::FPSController>();
   motor.view = p.camera;
   motor.gun_camera = cams.gun;
-  rig.add<hs::FPSInputLayer>();
+  add_input_layer(rig);
   auto& holder = rig.add<GunHanddle>();
   holder.FPScamera = cams.main;
   holder.mainSlider = scope.slider;
