@@ -46,16 +46,22 @@ void Hunter::reset() {
   busy_until_ = 0;
   shots_since_reload_ = 0;
   aim_frames_ = 0;
+  fire_held_ = checking_shot_ = false;
 }
 
-// The HUD's counter reads "kills/target": once they agree there is nothing left to shoot.
-bool Hunter::target_met(const Eyes& eyes) {
+int Hunter::rounds_in_sight(const Eyes& eyes) {
+  return static_cast<int>(eyes.engine().find_all_with_tag("Bullet").size());
+}
+
+// The HUD's counter reads "kills/target"; -1 when it cannot be read.
+int Hunter::kills_missing(const Eyes& eyes) {
   const std::string counter = eyes.text("HuntedAnimal");
   const size_t slash = counter.find('/');
-  if (slash == std::string::npos) return false;
+  if (slash == std::string::npos) return -1;
   std::optional<long> kills = amount_in(counter.substr(0, slash));
   std::optional<long> target = amount_in(counter.substr(slash + 1));
-  return kills && target && *kills >= *target;
+  if (!kills || !target) return -1;
+  return static_cast<int>(std::max(0L, *target - *kills));
 }
 
 bool Hunter::choose_target(const Eyes& eyes) {
@@ -69,11 +75,14 @@ bool Hunter::choose_target(const Eyes& eyes) {
     if (d < best_d) best = head, best_d = d;
   }
   if (!best) return false;
-  // Close and standing animals get a head shot; far ones the bigger body.
-  aim_head_ = best_d < 70.0f && (turns_++ % 2 == 0);
+  // A head shot does several times the harm of a body shot: worth it wherever the scope
+  // makes the head big enough to hold the crosshair on; far ones get the bigger body.
+  aim_head_ = best_d < kHeadShotRange;
   SceneObject* part = aim_head_ ? best : body_of(*best);
   if (!part) part = best, aim_head_ = true;
   target_ = Ref<SceneObject>(part);
+  last_seen_at_.reset();
+  velocity_ = {};
   distance_ = best_d;
   last_screen_.reset();
   aim_frames_ = 0;
@@ -97,9 +106,20 @@ void Hunter::act(const Eyes& eyes, Hands& hands, double now) {
     fire_held_ = false;
     return;
   }
+  if (checking_shot_) {  // did the rifle fire? A person sees the round leave
+    checking_shot_ = false;
+    if (rounds_in_sight(eyes) > rounds_before_) {
+      ++shots_since_reload_;
+      target_ = {};
+      busy_until_ = now + 0.8;  // the bullet flies, the bolt cycles
+    } else {
+      busy_until_ = now + 0.1;  // still cycling: hold the aim and try again
+    }
+    return;
+  }
   Camera* cam = player_view();
   // Following the bullet, or the bolt is still cycling: wait.
-  if (!cam || now < busy_until_ || !fires || target_met(eyes)) return;
+  if (!cam || now < busy_until_ || !fires || kills_missing(eyes) == 0) return;
   if (shots_since_reload_ >= kShotsPerReload) {  // top the rifle up between shots
     shots_since_reload_ = 0;
     hands.key(Key::r, true);
@@ -119,8 +139,20 @@ void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
   Camera& cam = *player_view();
   SceneObject& part = *target_;
   ++aim_frames_;
-  const Vec3 to = part.transform().position() - cam.transform().position();
-  const Vec3 screen = cam.world_to_screen_point(part.transform().position());
+  // A running animal is led: the bullet needs a moment to get there.
+  const Vec3 seen_at = part.transform().position();
+  const double game_now = eyes.engine().time().time;
+  if (last_seen_at_ && game_now > last_seen_time_ + 1e-6) {
+    const Vec3 v = (seen_at - *last_seen_at_) / static_cast<float>(game_now - last_seen_time_);
+    velocity_ = velocity_ * 0.7f + v * 0.3f;
+  }
+  last_seen_at_ = seen_at;
+  last_seen_time_ = game_now;
+  const float flight = distance(cam.transform().position(), seen_at) / kBulletSpeed + kTriggerDelay;
+  const Vec3 lead = velocity_ * flight;
+  const Vec3 aim_point = seen_at + lead;
+  const Vec3 to = aim_point - cam.transform().position();
+  const Vec3 screen = cam.world_to_screen_point(aim_point);
   const Vec2 centre{cam.pixel_width() * 0.5f, cam.pixel_height() * 0.5f};
   if (screen.z <= 0.5f) {  // behind: turn the short way round
     hands.move_mouse(dot(to, cam.transform().right()) >= 0 ? 20.0f : -20.0f, 0);
@@ -148,14 +180,14 @@ void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
     hands.key(Key::mouse_right, true);
     hands.key(Key::mouse_right, false);
     ++zoom_presses_;
-    busy_until_ = now + 0.4;  // the scope eases in
+    busy_until_ = now + 0.15;  // the scope eases in
     last_screen_.reset();
     return;
   }
-  if (distance_ > kFarDistance && fov < kUnzoomedFov - 5 && fov > 20 && wheel_turns_ < 3) {
+  if ((distance_ > kFarDistance || aim_head_) && fov < kUnzoomedFov - 5 && fov > 20 && wheel_turns_ < 3) {
     hands.wheel(1);
     ++wheel_turns_;
-    busy_until_ = now + 0.4;
+    busy_until_ = now + 0.05;
     last_screen_.reset();
     return;
   }
@@ -163,13 +195,16 @@ void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
       cam.pixel_height() / (2.0f * std::tan(fov * 0.5f * kDeg2Rad) * std::max(distance_, 1.0f));
   const float size = (aim_head_ ? 0.35f : 0.9f) * pixels_per_metre;
   const float tolerance = std::max(2.0f, 0.3f * size);
-  const bool on_zone = eyes.text("BodyDetectiontext") == (aim_head_ ? "HEAD" : "BODY");
+  // Standing still, the crosshair turns green on the zone; leading a runner it cannot.
+  const bool leading = lead.length() > (aim_head_ ? 0.1f : 0.25f);
+  // The last animal is worth a green crosshair: only such a shot is followed in bullet time.
+  const bool on_zone = (leading && kills_missing(eyes) != 1) ||
+                       eyes.text("BodyDetectiontext") == (aim_head_ ? "HEAD" : "BODY");
   if (std::fabs(error.x) <= tolerance && std::fabs(error.y) <= tolerance && on_zone) {
+    rounds_before_ = rounds_in_sight(eyes);
     hands.key(Key::mouse_left, true);
     fire_held_ = true;
-    busy_until_ = now + 1.2;  // the bullet flies, the bolt cycles
-    target_ = {};
-    ++shots_since_reload_;
+    checking_shot_ = true;
     return;
   }
   Vec2 push{-error.x / gain_.x * 0.6f, -error.y / gain_.y * 0.6f};

@@ -24,7 +24,8 @@ class Hunter {
   void reset();
 
  private:
-  static bool target_met(const Eyes& eyes);
+  static int kills_missing(const Eyes& eyes);
+  static int rounds_in_sight(const Eyes& eyes);
   bool choose_target(const Eyes& eyes);
   void look_around(Hands& hands);
   void aim(const Eyes& eyes, Hands& hands, double now);
@@ -32,6 +33,9 @@ class Hunter {
 
   static constexpr float kZoomDistance = 45.0f;
   static constexpr float kFarDistance = 150.0f;
+  static constexpr float kHeadShotRange = 180.0f;
+  static constexpr float kBulletSpeed = 790.0f;   // metres per second, as the rifle fires
+  static constexpr float kTriggerDelay = 0.03f;  // from the press to the bullet's start
   static constexpr float kUnzoomedFov = 60.0f;
   static constexpr int kShotsPerReload = 5;
 
@@ -43,10 +47,14 @@ class Hunter {
   std::optional<Vec2> last_screen_;
   Vec2 last_push_{};
   bool fire_held_ = false;
+  bool checking_shot_ = false;
+  int rounds_before_ = 0;
   double busy_until_ = 0;  // waiting for the bullet, the bolt or the scope
   int shots_since_reload_ = 0;
   int aim_frames_ = 0;  // frames spent on this target without a shot
-  int turns_ = 0;
+  std::optional<Vec3> last_seen_at_;  // where the target was last frame, and when (game time)
+  double last_seen_time_ = 0;
+  Vec3 velocity_{};
   int zoom_presses_ = 0;
   int wheel_turns_ = 0;
 };
