@@ -4,22 +4,8 @@ the aim ray's colour tints it) and the scope overlay (dark outside the lens, a f
 reticle inside). Run it again after changing the drawing; the files are committed."""
 import math
 import os
-import struct
-import zlib
 
-
-def png(path, w, h, rgba):
-    raw = b"".join(b"\x00" + bytes(rgba[y * w * 4:(y + 1) * w * 4]) for y in range(h))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
+from png_file import write_png
 
 
 def crosshair():
@@ -59,4 +45,4 @@ if __name__ == "__main__":
     assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
     for name, picture in (("crosshair.png", crosshair()), ("scope.png", scope())):
         w, h, px = picture
-        png(os.path.join(assets, name), w, h, px)
+        write_png(os.path.join(assets, name), w, h, px)
