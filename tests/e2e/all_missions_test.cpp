@@ -7,7 +7,9 @@ namespace {
 
 class AllMissionsTest : public AutoplayTest, public ::testing::WithParamInterface<int> {};
 
-// Not yet reliable: the player still loses some missions to fleeing animals.
+// Off until the mission data allows it: with ten points of harm a round (thirty on the head),
+// the big animals' hit points and the time limits ask for more hits than a rifle cycles
+// (nine elephants of 400 points in 350 s). Run with --gtest_also_run_disabled_tests.
 TEST_P(AllMissionsTest, DISABLED_LongEveryMissionIsWonInTurn) {
   hs::app::Options o = options("0-29", -1);
   o.environment = GetParam();

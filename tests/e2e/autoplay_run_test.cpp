@@ -120,3 +120,24 @@ TEST_F(AutoplayTest, ATapeThatDoesNotReadIsRefusedWithItsLine) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Opens missions up to `unlocked` in the test's data folder, as earlier wins would have.
+void open_missions(const std::string& dir, int unlocked) {
+  hs::set_data_dir(dir);
+  SavedProgress::SetInt(SavedProgress::Unlocked, unlocked);
+  SavedProgress::SetInt(SavedProgress::GDPRConsentAd, 1);
+  hs::Prefs::close_shared();
+  hs::set_data_dir({});
+}
+
+TEST_F(AutoplayTest, AHunterWhoWalksUpToTheLionsUnarmedIsKilled) {
+  open_missions(data.path().string(), 5);
+  std::vector<std::string> lines = play(options("5", 1), {.hunts = false, .approaches = true});
+  EXPECT_NE(index_of(lines, "outcome: mission 6 failed, the hunter was killed"), -1) << transcript;
+}
+
+}  // namespace
+}  // namespace e2e

@@ -114,6 +114,7 @@ AutoplayResult run_autoplay(app::Options options, std::ostream& out, PlayerStyle
       return {2, e, {}};
     }
     plan.hunts = style.hunts;
+    plan.approaches = style.approaches;
     source.player.emplace(std::move(plan));
   }
   // --scene would skip the menus the player walks through; --mission is its first mission.

@@ -19,6 +19,7 @@ struct AutoplayResult {
 // What the command line does not choose: a test may want a player that never fires.
 struct PlayerStyle {
   bool hunts = true;
+  bool approaches = false;  // a player that does not hunt walks up to the animals
 };
 
 // Runs `--autoplay` (with `--record FILE`) or `--replay FILE` headless; the transcript goes

@@ -47,6 +47,7 @@ void Hunter::reset() {
   shots_since_reload_ = 0;
   aim_frames_ = 0;
   fire_held_ = checking_shot_ = false;
+  walking_ = false;  // a new scene starts with no key held
 }
 
 int Hunter::rounds_in_sight(const Eyes& eyes) {
@@ -117,6 +118,10 @@ void Hunter::act(const Eyes& eyes, Hands& hands, double now) {
     }
     return;
   }
+  if (!fires) {
+    if (approaches) walk_up(eyes, hands);
+    return;
+  }
   Camera* cam = player_view();
   // Following the bullet, or the bolt is still cycling: wait.
   if (!cam || now < busy_until_ || !fires || kills_missing(eyes) == 0) return;
@@ -133,6 +138,29 @@ void Hunter::act(const Eyes& eyes, Hands& hands, double now) {
     zoom_presses_ = wheel_turns_ = 0;
   }
   aim(eyes, hands, now);
+}
+
+// Walks at the nearest animal in sight, turning to keep it ahead.
+void Hunter::walk_up(const Eyes& eyes, Hands& hands) {
+  Camera* cam = player_view();
+  if (!cam) return;
+  if (!target_ || !target_->active_in_hierarchy()) {
+    target_ = {};
+    if (!choose_target(eyes)) {
+      if (walking_) hands.key(Key::w, false), walking_ = false;
+      return look_around(hands);
+    }
+  }
+  const Vec3 to = target_->transform().position() - cam->transform().position();
+  const Vec3 ahead = cam->transform().forward();
+  const float side = dot(to, cam->transform().right());
+  const float front = dot(to, ahead);
+  // Turn a little toward it each frame; a person walks and steers at once.
+  const float turn = front <= 0 ? 20.0f : std::clamp(side / std::max(front, 1.0f) * 10.0f, -5.0f, 5.0f);
+  hands.move_mouse(side >= 0 ? std::fabs(turn) : -std::fabs(turn), 0);
+  const bool close = to.length() < 4.0f;
+  if (!close && !walking_) hands.key(Key::w, true), walking_ = true;
+  if (close && walking_) hands.key(Key::w, false), walking_ = false;
 }
 
 void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {

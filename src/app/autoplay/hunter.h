@@ -17,6 +17,8 @@ class Hunter {
  public:
   // Whether the hunter shoots at all (a test may want a hunter that only watches the clock).
   bool fires = true;
+  // A hunter that does not fire may walk up to the animals instead.
+  bool approaches = false;
 
   // Once per frame while the hunt is on screen and no panel is up.
   void act(const Eyes& eyes, Hands& hands, double now);
@@ -28,6 +30,7 @@ class Hunter {
   static int rounds_in_sight(const Eyes& eyes);
   bool choose_target(const Eyes& eyes);
   void look_around(Hands& hands);
+  void walk_up(const Eyes& eyes, Hands& hands);
   void aim(const Eyes& eyes, Hands& hands, double now);
   bool wants_zoom() const { return distance_ > kZoomDistance; }
 
@@ -47,6 +50,7 @@ class Hunter {
   std::optional<Vec2> last_screen_;
   Vec2 last_push_{};
   bool fire_held_ = false;
+  bool walking_ = false;
   bool checking_shot_ = false;
   int rounds_before_ = 0;
   double busy_until_ = 0;  // waiting for the bullet, the bolt or the scope

@@ -16,7 +16,8 @@ struct Plan {
   int count = -1;                  // outcomes after which the player stops; -1: until the list is done
   std::optional<int> environment;  // 0 snow, 1 forest, 2 desert; none: a different one each mission
   std::optional<int> rifle;        // none: the best rifle it owns or can buy
-  bool hunts = true;               // false: it confirms the briefing and only watches
+  bool hunts = true;               // false: it confirms the briefing and does not fire
+  bool approaches = false;         // not hunting, it walks up to the animals
   int tries_per_mission = 3;       // losses before it goes on to the next mission
 };
 
@@ -29,7 +30,10 @@ MissionListParse parse_mission_list(const std::string& text);
 
 class Player {
  public:
-  explicit Player(Plan plan) : plan_(std::move(plan)) { hunter_.fires = plan_.hunts; }
+  explicit Player(Plan plan) : plan_(std::move(plan)) {
+    hunter_.fires = plan_.hunts;
+    hunter_.approaches = plan_.approaches;
+  }
 
   // Before every frame: looks at the screen and acts. `outcomes` is the count of missions
   // ended so far (from the transcript, which watches the same screen).
