@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/desktop/gpu_mesh.h"
@@ -35,13 +36,18 @@ TEST(WindowOpen, NoDisplayIsAClearErrorNotACrash) {
 class WindowOpenTest : public DisplayTest {};
 
 TEST_F(WindowOpenTest, TooOldAnOpenGlIsAClearErrorNotACrash) {
-  // Mesa can pretend to be an older driver.
-  ::setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
-  std::string error;
-  auto window = Window::open({}, error);
-  ::unsetenv("MESA_GL_VERSION_OVERRIDE");
-  EXPECT_FALSE(window);
-  EXPECT_NE(error.find("OpenGL 3.3"), std::string::npos) << error;
+  // Mesa can pretend to be an older driver, but reads that once per process: ask in a
+  // fresh one.
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(
+      {
+        ::setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+        std::string error;
+        auto window = Window::open({}, error);
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(!window && error.find("OpenGL 3.3") != std::string::npos ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "OpenGL 3.3");
 }
 
 class GlTest : public WindowTest {
