@@ -45,7 +45,6 @@ class GameRenderer final : public EngineSystem {
   // The overlay's commands are complete once Engine::frame() returns; call this then.
   void draw_overlay(const Overlay& overlay);
 
-  MeshLibrary& meshes() { return meshes_; }
   const RenderStats& stats() const { return stats_; }
 
  private:

@@ -36,8 +36,6 @@ const GpuMesh& MeshLibrary::primitive(PrimitiveMesh shape) {
 }
 
 const GpuMesh& MeshLibrary::named(const std::string& name) {
-  auto found = named_.find(name);
-  if (found != named_.end()) return found->second;
   if (reported_.insert(name).second) {
     log_warning("renderer: no mesh named \"" + name + "\", drawing a box");
   }
@@ -56,10 +54,6 @@ const GpuMesh& MeshLibrary::terrain(const Terrain& terrain) {
         make_heightfield(data->heights, data->resolution, {data->size.x, data->size.z}, step));
   }
   return entry.mesh;
-}
-
-void MeshLibrary::set_named(const std::string& name, const MeshGeometry& data) {
-  named_.insert_or_assign(name, GpuMesh(data));
 }
 
 }  // namespace hs::desktop

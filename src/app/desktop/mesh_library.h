@@ -16,11 +16,9 @@ namespace hs::desktop {
 class MeshLibrary {
  public:
   const GpuMesh& primitive(PrimitiveMesh shape);
-  // A model built from scene data. Until the scene data registers its meshes with the
-  // renderer, a named model is drawn as a box (and reported once).
+  // A model the scene names. Scene models are built from primitives, so no named model
+  // exists yet: one is drawn as a box and reported once.
   const GpuMesh& named(const std::string& name);
-  // Installs (or replaces) the mesh drawn for `name`.
-  void set_named(const std::string& name, const MeshGeometry& data);
   // The surface of a terrain's heightfield, built once per heightfield. Large fields are
   // thinned to at most kMaxTerrainSide samples a side.
   const GpuMesh& terrain(const Terrain& terrain);
@@ -33,7 +31,6 @@ class MeshLibrary {
   };
 
   std::map<PrimitiveMesh, GpuMesh> primitives_;
-  std::map<std::string, GpuMesh, std::less<>> named_;
   std::set<std::string, std::less<>> reported_;
   std::map<const TerrainData*, TerrainMesh> terrains_;
 };
