@@ -41,8 +41,9 @@ void FPSController::look(float dt) {
   look_change_ = {};
   if (!look_enabled) return;
   TouchInput& in = touch_input();
-  float dx = in.get_axis("Mouse X") * look_sensitivity * sensitivity_multiplier_x;
-  float dy = in.get_axis("Mouse Y") * look_sensitivity * sensitivity_multiplier_y;
+  const float scale = look_sensitivity * mouse_look_scale;
+  float dx = in.get_axis("Mouse X") * scale * sensitivity_multiplier_x;
+  float dy = in.get_axis("Mouse Y") * scale * sensitivity_multiplier_y;
   // The kick lifts the muzzle at once and fades within a few tenths of a second.
   float kick = recoil;
   recoil = lerp(recoil, 0.0f, clamp01(dt * 10.0f));

@@ -13,6 +13,7 @@
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/run_state.h"
 
 namespace hs {
 
@@ -23,6 +24,9 @@ class FPSController : public Component {
   Ref<Camera> gun_camera;     // renders the rifle model over the view
   float walk_speed = 4.0f;    // metres per second
   float look_sensitivity = 30.0f;  // degrees per axis unit
+  // Scales the look for a person's desktop mouse, which moves many more pixels per gesture
+  // than a thumb; the played window sets it, scripted and built-in players keep 1.
+  static inline RunValue<float> mouse_look_scale{1.0f};
   float pitch_limit = 85.0f;
   bool look_enabled = true;
   bool walk_enabled = true;

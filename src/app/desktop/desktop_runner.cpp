@@ -15,6 +15,7 @@
 #include "app/desktop/window_loop.h"
 #include "app/headless/game_setup.h"
 #include "platform/audio.h"
+#include "platform/fps_controller.h"
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
@@ -94,6 +95,8 @@ int run_windowed(app::Options options) {
     log_error(e);
     return 2;
   }
+  // A person at a desk: about 0.3 degrees of turn per pixel of mouse travel.
+  if (!options.autoplay) FPSController::mouse_look_scale = 0.1f;
   std::string error;
   auto window = Window::open({}, error);
   if (!window) {
