@@ -17,9 +17,12 @@ int main(int argc, char** argv) {
     std::fputs(hs::app::usage().c_str(), stdout);
     return 0;
   }
+  const hs::app::Options& options = parsed.options;
+  // The built-in player and tape replays run at the headless runner's fixed step.
+  const bool scripted = options.autoplay || !options.replay.empty();
   // Played in a window unless asked otherwise (scripts/run.sh asks when there is no display).
-  if (!parsed.options.headless) return hs::desktop::run_windowed(parsed.options);
+  if (!options.headless && !scripted) return hs::desktop::run_windowed(options);
   // A headless screenshot still needs drawing: off screen, at the fixed step.
-  if (!parsed.options.screenshot.empty()) return hs::desktop::run_offscreen(parsed.options);
-  return hs::app::run_headless(parsed.options);
+  if (!options.screenshot.empty() && !scripted) return hs::desktop::run_offscreen(options);
+  return hs::app::run_headless(options);
 }
