@@ -119,7 +119,35 @@ void Input::on_input(Engine& engine) {
   mouse_delta_ = {};
   wheel_ = 0;
   pointer_events_.clear();
+  // Keys released under a cover are the game's again from the next frame on.
+  for (int i = 0; i < kKeyCount; ++i)
+    if (!keys_[i].held) swallowed_[i] = false;
+  const bool pointer_swallowed = swallowed_[static_cast<int>(Key::mouse_left)];
   apply_queued();
+  if (cover_ && cover_(*this)) {
+    apply_cover();
+  } else if (pointer_swallowed) {
+    end_swallow();
+  }
+}
+
+void Input::apply_cover() {
+  for (int i = 0; i < kKeyCount; ++i) {
+    const KeyState& k = keys_[i];
+    if (k.held || k.pressed || k.released) swallowed_[i] = true;
+  }
+  mouse_delta_ = {};
+  wheel_ = 0;
+  pointer_events_.clear();
+}
+
+// The pointer went down under a cover that is gone now: its release belongs to that press,
+// so the UI must not see it; a new press after it is the game's again.
+void Input::end_swallow() {
+  auto up = std::find_if(pointer_events_.begin(), pointer_events_.end(),
+                         [](const PointerEvent& e) { return !e.down; });
+  if (up != pointer_events_.end()) pointer_events_.erase(pointer_events_.begin(), up + 1);
+  else pointer_events_.clear();
 }
 
 void Input::apply_queued() {
@@ -175,7 +203,9 @@ bool Input::get_key_up(Key key) const {
   return state(key).released;
 }
 bool Input::any_key_down() const {
-  return std::any_of(keys_.begin(), keys_.end(), [](const KeyState& k) { return k.pressed; });
+  for (int i = 0; i < kKeyCount; ++i)
+    if (keys_[i].pressed && !swallowed_[i]) return true;
+  return false;
 }
 
 const std::vector<Key>* Input::binding(std::string_view name) const {

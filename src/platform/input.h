@@ -97,6 +97,15 @@ class Input final : public EngineSystem {
 
   InputScript& script() { return script_; }
 
+  // Something drawn over the whole game (a full-screen ad) takes the frame's input before
+  // any game code reads it: `cover` runs at the end of every input step with the frame's
+  // input and returns true when it took the frame. The game then sees a quiet frame (no
+  // presses, releases, motion, wheel or pointer events), and keys held under the cover read
+  // as up until they are released, so the tap that closed the cover does not also fire the
+  // rifle or click a button beneath. One cover at a time; an empty function removes it.
+  using Cover = std::function<bool(const Input&)>;
+  void set_cover(Cover cover) { cover_ = std::move(cover); }
+
   // Game side ---------------------------------------------------------------------------
   bool get_key(Key key) const;
   bool get_key_down(Key key) const;
@@ -154,7 +163,13 @@ class Input final : public EngineSystem {
     bool pressed = false;
     bool released = false;
   };
-  const KeyState& state(Key key) const { return keys_[static_cast<int>(key)]; }
+  const KeyState& state(Key key) const {
+    static const KeyState kUp;
+    const int i = static_cast<int>(key);
+    return swallowed_[i] ? kUp : keys_[i];
+  }
+  void apply_cover();
+  void end_swallow();
   const std::vector<Key>* binding(std::string_view name) const;
   void apply(const Event& e);
   float key_axis(Key negative_a, Key negative_b, Key positive_a, Key positive_b) const;
@@ -168,6 +183,8 @@ class Input final : public EngineSystem {
   float wheel_ = 0;
   std::vector<PointerEvent> pointer_events_;
   InputScript script_;
+  Cover cover_;
+  std::array<bool, kKeyCount> swallowed_{};  // held under a cover, hidden until released
 };
 
 // Registers the input system with `engine` (once; later calls return the same one).

@@ -1,5 +1,7 @@
 #include "app/desktop/game_renderer.h"
 
+#include "app/desktop/ad_renderer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -114,6 +116,7 @@ void GameRenderer::on_render(Engine& engine) {
   stats_.ui_items = static_cast<int>(items.size());
   ui_->begin(s.width, s.height);
   ui_renderer_->draw_canvases(items);
+  draw_ads(*ui_, *text_);  // the networks' ads lie over the game's own UI
   ui_->end();
   pictures_.collect_garbage();
 }

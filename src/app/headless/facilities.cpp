@@ -1,4 +1,5 @@
 #include "app/headless/game_setup.h"
+#include "platform/ad_screen.h"
 #include "platform/ad_sdk.h"
 #include "platform/analytics.h"
 #include "platform/ui.h"
@@ -13,6 +14,7 @@ void install_facilities(Engine& engine, const Options&) {
   // Web answers, ad network events and analytics checks are delivered in the poll step.
   ensure_web_system(engine);
   ads::ensure_ad_system(engine);
+  install_ad_screen(engine);  // a full-screen ad takes the player's input while it is up
   analytics::ensure_analytics_system(engine);
 }
 
