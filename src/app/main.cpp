@@ -18,10 +18,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   const hs::app::Options& options = parsed.options;
-  // The built-in player and tape replays run at the headless runner's fixed step.
-  const bool scripted = options.autoplay || !options.replay.empty();
+  // Tapes are recorded and replayed at the fixed step only the headless runner keeps; the
+  // built-in player also plays in a window, at the display's pace.
+  const bool taped = !options.record.empty() || !options.replay.empty();
+  const bool scripted = options.autoplay || taped;
   // Played in a window unless asked otherwise (scripts/run.sh asks when there is no display).
-  if (!options.headless && !scripted) return hs::desktop::run_windowed(options);
+  if (!options.headless && !taped) return hs::desktop::run_windowed(options);
   // A headless screenshot still needs drawing: off screen, at the fixed step.
   if (!options.screenshot.empty() && !scripted) return hs::desktop::run_offscreen(options);
   return hs::app::run_headless(options);

@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 
+#include "core/SavedProgress.h"
 #include "desktop/window_fixture.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "support/temp_dir.h"
 
 namespace hs::testing {
@@ -45,6 +47,17 @@ TEST_F(DesktopRunnerTest, AnUnwritableScreenshotIsAFailedRun) {
   options_.screenshot = "/etc/hostname/frame.png";
   options_.at_frame = 2;
   EXPECT_EQ(desktop::run_windowed(options_), 1);
+}
+
+// The built-in player in a window: its tap lands on the drawn consent button.
+TEST_F(DesktopRunnerTest, TheBuiltInPlayerPlaysInAWindow) {
+  options_.autoplay = true;
+  options_.frames = 300;
+  LogCapture log;
+  EXPECT_EQ(desktop::run_windowed(options_), 0);
+  hs::set_data_dir(dir_.path());
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::GDPRConsentAd), 1);
+  hs::Prefs::close_shared();
 }
 
 TEST_F(DesktopRunnerTest, NoDisplayEndsWithAClearMessage) {

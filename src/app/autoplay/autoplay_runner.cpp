@@ -90,106 +90,147 @@ void install_stop_signals() {
 
 void request_stop() { g_stop = 1; }
 
-AutoplayResult run_autoplay(app::Options options, std::ostream& out, PlayerStyle style) {
-  AutoplayResult result;
-  g_stop = 0;
+struct AutoplaySession::State {
+  State(std::ostream& o, PlayerStyle st) : out(o), style(st), transcript(o) {}
+  std::ostream& out;
+  PlayerStyle style;
+  app::Options options;
   Source source;
   ReplayFolder folder;
-  const bool replaying = !options.replay.empty();
-  if (replaying) {
+  bool replaying = false;
+  InputTape recording;
+  std::optional<Eyes> eyes;
+  std::optional<Hands> hands;
+  Input* input = nullptr;
+  Transcript transcript;
+  std::uint64_t frame = 0;
+  double last_outcome_at = 0;
+  int outcomes = 0;
+  std::string ended;
+  int exit_code = 0;
+};
+
+AutoplaySession::AutoplaySession(std::ostream& out, PlayerStyle style)
+    : s_(std::make_unique<State>(out, style)) {}
+AutoplaySession::~AutoplaySession() = default;
+const std::string& AutoplaySession::ended() const { return s_->ended; }
+
+std::string AutoplaySession::prepare(app::Options& options) {
+  g_stop = 0;
+  s_->replaying = !options.replay.empty();
+  if (s_->replaying) {
     TapeLoad load = load_tape(options.replay);
-    if (!load.error.empty()) {
-      log_error("--replay: " + load.error);
-      return {2, "the tape could not be read", {}};
-    }
-    source.replay = std::move(load.tape);
-    options.seed = source.replay.seed;
+    if (!load.error.empty()) return "--replay: " + load.error;
+    s_->source.replay = std::move(load.tape);
+    options.seed = s_->source.replay.seed;
     options.seed_given = true;
-    options.step = source.replay.step;
-    if (options.data_dir.empty()) options.data_dir = folder.make();
+    options.step = s_->source.replay.step;
+    if (options.data_dir.empty()) options.data_dir = s_->folder.make();
   } else {
     Plan plan;
-    if (std::string e = plan_from(options, plan); !e.empty()) {
-      log_error(e);
-      return {2, e, {}};
-    }
-    plan.hunts = style.hunts;
-    plan.approaches = style.approaches;
-    source.player.emplace(std::move(plan));
+    if (std::string e = plan_from(options, plan); !e.empty()) return e;
+    plan.hunts = s_->style.hunts;
+    plan.approaches = s_->style.approaches;
+    s_->source.player.emplace(std::move(plan));
   }
   // --scene would skip the menus the player walks through; --mission is its first mission.
   options.scene.clear();
-  if (std::string e = app::prepare_run(options); !e.empty()) {
+  s_->options = options;
+  return {};
+}
+
+void AutoplaySession::started() {
+  const app::Options& o = s_->options;
+  // Network answers arrive when the sockets say, not at a frame the tape could hold; runs
+  // that are recorded or replayed stay off line so both see the same game.
+  if (s_->replaying || !o.record.empty()) force_internet(false);
+  if (s_->replaying)
+    for (const auto& [key, value] : s_->source.replay.progress) SavedProgress::SetInt(key, value);
+  s_->recording.seed = o.seed;
+  s_->recording.step = o.step;
+  if (!o.record.empty()) s_->recording.progress = progress_snapshot();
+}
+
+void AutoplaySession::begin(Engine& engine) {
+  s_->input = &install_input(engine);
+  s_->eyes.emplace(engine);
+  s_->hands.emplace(*s_->input, s_->options.record.empty() ? nullptr : &s_->recording);
+  s_->transcript.observe(engine);
+}
+
+bool AutoplaySession::before_frame(Engine& engine) {
+  State& s = *s_;
+  if (g_stop) return s.ended = "stopped by a signal", false;
+  if (s.options.frames >= 0 && s.frame >= static_cast<std::uint64_t>(s.options.frames))
+    return s.ended = "frame limit reached", false;
+  const double now = engine.time().real_time;
+  s.hands->set_frame(s.frame);
+  if (s.replaying) {
+    if (s.frame >= s.source.replay.end_frame) return s.ended = "the tape is played", false;
+    auto& events = s.source.replay.events;
+    while (s.source.next_event < events.size() && events[s.source.next_event].frame == s.frame)
+      push_event(events[s.source.next_event++], *s.input);
+    return true;
+  }
+  if (s.source.player->done()) return s.ended = "the missions asked for are played", false;
+  if (now - s.last_outcome_at > kStuckSeconds) {
+    s.ended = "no mission ended in " + std::to_string(static_cast<int>(kStuckSeconds)) + " s";
+    s.exit_code = 1;
+    return false;
+  }
+  s.source.player->act(*s.eyes, *s.hands, now, s.transcript.outcomes());
+  return true;
+}
+
+void AutoplaySession::after_frame(Engine& engine) {
+  State& s = *s_;
+  ++s.frame;
+  s.transcript.observe(engine);
+  if (s.transcript.outcomes() != s.outcomes) {
+    s.outcomes = s.transcript.outcomes();
+    s.last_outcome_at = engine.time().real_time;
+  }
+}
+
+AutoplayResult AutoplaySession::finish(Engine& engine) {
+  State& s = *s_;
+  if (s.ended.empty()) s.ended = "the game or its window closed";
+  log_info("autoplay: " + s.ended);
+  s.transcript.finish(engine);
+  AutoplayResult result{s.exit_code, s.ended, s.transcript.summary()};
+  if (!s.options.record.empty()) {
+    s.recording.end_frame = s.frame;
+    if (std::string e = save_tape(s.recording, s.options.record); !e.empty()) {
+      log_error("--record: " + e);
+      result.exit_code = 1;
+    }
+  }
+  return result;
+}
+
+AutoplayResult run_autoplay(app::Options options, std::ostream& out, PlayerStyle style) {
+  AutoplaySession session(out, style);
+  std::string e = session.prepare(options);
+  if (e.empty()) e = app::prepare_run(options);
+  if (!e.empty()) {
     log_error(e);
     return {2, e, {}};
   }
-  // Network answers arrive when the sockets say, not at a frame the tape could hold; runs
-  // that are recorded or replayed stay off line so both see the same game.
-  if (replaying || !options.record.empty()) force_internet(false);
-  if (replaying)
-    for (const auto& [key, value] : source.replay.progress) SavedProgress::SetInt(key, value);
-
-  InputTape recording;
-  recording.seed = options.seed;
-  recording.step = options.step;
-  if (!options.record.empty()) recording.progress = progress_snapshot();
-
+  session.started();
   auto engine = app::create_game_engine(options);
   app::load_first_scene(*engine, options);
-  Input& input = install_input(*engine);
-  Eyes eyes(*engine);
-  Hands hands(input, options.record.empty() ? nullptr : &recording);
-  Transcript transcript(out);
-  transcript.observe(*engine);
-
+  session.begin(*engine);
   const auto started = std::chrono::steady_clock::now();
-  double last_outcome_at = 0;
-  int outcomes = 0;
-  std::uint64_t frame = 0;
-  for (;; ++frame) {
-    if (g_stop) { result.ended = "stopped by a signal"; break; }
-    if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) {
-      result.ended = "frame limit reached";
-      break;
-    }
-    const double now = engine->time().real_time;
-    hands.set_frame(frame);
-    if (replaying) {
-      if (frame >= source.replay.end_frame) { result.ended = "the tape is played"; break; }
-      auto& events = source.replay.events;
-      while (source.next_event < events.size() && events[source.next_event].frame == frame)
-        push_event(events[source.next_event++], input);
-    } else {
-      if (source.player->done()) { result.ended = "the missions asked for are played"; break; }
-      if (now - last_outcome_at > kStuckSeconds) {
-        result.ended = "no mission ended in " + std::to_string(static_cast<int>(kStuckSeconds)) + " s";
-        result.exit_code = 1;
-        break;
-      }
-      source.player->act(eyes, hands, now, transcript.outcomes());
-    }
+  for (std::uint64_t frame = 0; session.before_frame(*engine); ++frame) {
     engine->frame(options.step);
-    transcript.observe(*engine);
-    if (transcript.outcomes() != outcomes) {
-      outcomes = transcript.outcomes();
-      last_outcome_at = engine->time().real_time;
-    }
-    if (engine->quit_requested()) { result.ended = "the game quit"; ++frame; break; }
+    session.after_frame(*engine);
+    if (engine->quit_requested()) break;
     if (options.time_warp > 0) {
       auto due = started + std::chrono::duration<double>((frame + 1) * options.step / options.time_warp);
       std::this_thread::sleep_until(due);
     }
   }
-  log_info("autoplay: " + result.ended);
-  transcript.finish(*engine);
-  result.summary = transcript.summary();
-  if (!options.record.empty()) {
-    recording.end_frame = frame;
-    if (std::string e = save_tape(recording, options.record); !e.empty()) {
-      log_error("--record: " + e);
-      result.exit_code = 1;
-    }
-  }
+  AutoplayResult result = session.finish(*engine);
   engine->shutdown();
   return result;
 }

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <optional>
 
+#include "app/autoplay/autoplay_runner.h"
 #include "app/desktop/audio_output.h"
 #include "app/desktop/game_renderer.h"
 #include "app/desktop/offscreen.h"
@@ -91,10 +93,16 @@ std::optional<DrawnGame> start_game(const app::Options& options,
 }  // namespace
 
 int run_windowed(app::Options options) {
-  if (std::string e = app::prepare_run(options); !e.empty()) {
-    log_error(e);
+  // The built-in player plays in the window too, at the display's pace.
+  std::optional<autoplay::AutoplaySession> player;
+  if (options.autoplay) player.emplace(std::cout, autoplay::PlayerStyle{});
+  std::string prepared = player ? player->prepare(options) : std::string();
+  if (prepared.empty()) prepared = app::prepare_run(options);
+  if (!prepared.empty()) {
+    log_error(prepared);
     return 2;
   }
+  if (player) player->started();
   // A person at a desk: about 0.3 degrees of turn per pixel of mouse travel.
   if (!options.autoplay) FPSController::mouse_look_scale = 0.1f;
   std::string error;
@@ -117,10 +125,13 @@ int run_windowed(app::Options options) {
   std::string scene = engine->active_scene_name();
   WindowLoopHooks hooks;
   hooks.on_event = [&](const SDL_Event& e) { input->feed(e); };
+  if (player) player->begin(*engine);
   hooks.before_frame = [&] {
     if (options.confirm_briefing) app::press_briefing_ok();
+    if (player && !player->before_frame(*engine)) engine->request_quit();
   };
   hooks.after_frame = [&] {
+    if (player) player->after_frame(*engine);
     game->renderer->draw_overlay(game->ui->overlay());
     if (engine->active_scene_name() != scene) {
       scene = engine->active_scene_name();
@@ -128,9 +139,10 @@ int run_windowed(app::Options options) {
     }
   };
   const LoopEnd end = run_window_loop(*engine, *window, loop_options(options, *window), hooks);
+  const int played = player ? player->finish(*engine).exit_code : 0;
   sound.reset();  // the audio thread stops before the engine goes away
   engine->shutdown();
-  return end == LoopEnd::screenshot_failed ? 1 : 0;
+  return end == LoopEnd::screenshot_failed ? 1 : played;
 }
 
 int run_offscreen(app::Options options) {

@@ -1,6 +1,6 @@
 // Every mission can be won by the built-in player, in each environment, from a fresh start
 // (long: runs under the "long" label).
-#include "e2e_fixture.h"
+#include "e2e/e2e_fixture.h"
 
 namespace e2e {
 namespace {
