@@ -117,8 +117,11 @@ bool AdScreenSystem::take_input(const Input& in) {
     pressed_ = Target::none;
     return false;
   }
+  // The player's part in the transcript, so a run's log tells who ended the ad and how.
+  const std::string what = std::string(ads::network_token(backend->full_screen()->network)) +
+                           " " + std::string(ads::kind_name(backend->full_screen()->kind));
   if (in.get_key_down(Key::escape)) {
-    log_info("ads: back closes the " + std::string(ads::kind_name(backend->full_screen()->kind)));
+    log_info("ads: back closes the " + what);
     pressed_ = Target::none;
     backend->close_full_screen();
     return true;
@@ -133,8 +136,10 @@ bool AdScreenSystem::take_input(const Input& in) {
     const Target pressed = std::exchange(pressed_, Target::none);
     if (released != pressed || !backend->full_screen()) continue;
     if (released == Target::close) {
+      log_info("ads: the close button closes the " + what);
       backend->close_full_screen();
     } else if (released == Target::body) {
+      log_info("ads: tap on the " + what);
       backend->click_full_screen();
     }
   }

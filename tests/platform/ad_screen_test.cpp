@@ -147,6 +147,8 @@ TEST_F(AdScreenTest, TapsUnderTheAdNeverReachTheGameAndCloseClosesIt) {
   step();
   EXPECT_EQ(events.count("closed"), 1);
   EXPECT_EQ(sandbox->count_calls("admob.interstitial.close watched"), 1);
+  EXPECT_EQ(log.count("ads: tap on the admob interstitial"), 1);
+  EXPECT_EQ(log.count("ads: the close button closes the admob interstitial"), 1);
   EXPECT_EQ(events.count("game button"), 0);
 
   // With the ad gone the game has its input back.
@@ -170,6 +172,7 @@ TEST_F(AdScreenTest, BackKeyClosesTheAdAndItsReleaseStaysWithTheAd) {
   step();
   EXPECT_FALSE(sandbox->full_screen());
   EXPECT_FALSE(input().get_key_down(Key::escape));
+  EXPECT_EQ(log.count("ads: back closes the admob interstitial"), 1);
   input().push_key(Key::escape, false);
   step();
   EXPECT_FALSE(input().get_key_up(Key::escape)) << "the game's own back must not fire as well";
