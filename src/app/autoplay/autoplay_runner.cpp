@@ -154,7 +154,8 @@ void AutoplaySession::started() {
 void AutoplaySession::begin(Engine& engine) {
   s_->input = &install_input(engine);
   s_->eyes.emplace(engine);
-  s_->hands.emplace(*s_->input, s_->options.record.empty() ? nullptr : &s_->recording);
+  s_->hands.emplace(*s_->input, s_->options.record.empty() ? nullptr : &s_->recording,
+                    is_android());
   s_->transcript.observe(engine);
 }
 

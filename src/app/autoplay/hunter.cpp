@@ -92,10 +92,12 @@ bool Hunter::choose_target(const Eyes& eyes) {
 
 void Hunter::look_around(Hands& hands) {
   // Scanning is done with the wide view.
-  if (Camera* cam = player_view(); cam && cam->field_of_view < kUnzoomedFov - 5) {
-    hands.key(Key::mouse_right, true);
-    hands.key(Key::mouse_right, false);
+  if (Camera* cam = player_view(); cam && cam->field_of_view < kUnzoomedFov - 5 && !unzooming_) {
+    hands.zoom();
+    unzooming_ = true;  // the view widens over a few frames
+    return;
   }
+  unzooming_ = false;
   // A slow turn to the right until something shows up.
   hands.move_mouse(1.5f, 0);
   last_screen_.reset();
@@ -103,7 +105,7 @@ void Hunter::look_around(Hands& hands) {
 
 void Hunter::act(const Eyes& eyes, Hands& hands, double now) {
   if (fire_held_) {  // a press lasts one frame
-    hands.key(Key::mouse_left, false);
+    hands.fire(false);
     fire_held_ = false;
     return;
   }
@@ -205,8 +207,7 @@ void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
   const float fov = cam.field_of_view;
   if (wants_zoom() && fov > kUnzoomedFov - 5 && zoom_presses_ < 2 && std::fabs(error.x) < 200 &&
       std::fabs(error.y) < 200) {
-    hands.key(Key::mouse_right, true);
-    hands.key(Key::mouse_right, false);
+    hands.zoom();
     ++zoom_presses_;
     busy_until_ = now + 0.15;  // the scope eases in
     last_screen_.reset();
@@ -230,7 +231,7 @@ void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
                        eyes.text("BodyDetectiontext") == (aim_head_ ? "HEAD" : "BODY");
   if (std::fabs(error.x) <= tolerance && std::fabs(error.y) <= tolerance && on_zone) {
     rounds_before_ = rounds_in_sight(eyes);
-    hands.key(Key::mouse_left, true);
+    hands.fire(true);
     fire_held_ = true;
     checking_shot_ = true;
     return;

@@ -51,6 +51,7 @@ class Hunter {
   Vec2 last_push_{};
   bool fire_held_ = false;
   bool walking_ = false;
+  bool unzooming_ = false;
   bool checking_shot_ = false;
   int rounds_before_ = 0;
   double busy_until_ = 0;  // waiting for the bullet, the bolt or the scope

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/ad_screen.h"
+
 namespace hs::autoplay {
 namespace {
 
@@ -72,6 +74,14 @@ void Player::mission_ended(bool won) {
 
 void Player::act(const Eyes& eyes, Hands& hands, double now, int) {
   if (done_) return;
+  // A full-screen ad has the screen until it is closed.
+  if (std::optional<Rect> close = full_screen_close_button()) {
+    if (now >= calm_until_) {
+      hands.tap(*close);
+      calm_until_ = now + kTapPause;
+    }
+    return;
+  }
   // The hunt needs every frame (aiming); menus are tapped at a person's pace.
   if (act_in_hunt(eyes, hands, now)) return;
   if (now < calm_until_) return;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/screen.h"
 #include "platform/ui.h"
 
 namespace hs::autoplay {
@@ -53,6 +54,23 @@ void Hands::tap(const Rect& r) {
   const float x = c.x, y = c.y;
   send({0, TapeEvent::Kind::pointer, Key::none, true, x, y});
   send({0, TapeEvent::Kind::pointer, Key::none, false, x, y});
+}
+
+void Hands::fire(bool down) {
+  if (!touch_) return key(Key::mouse_left, down);
+  const Screen& s = screen();
+  const Vec2 at{s.width * 0.9f, s.height * 0.8f};
+  send({0, TapeEvent::Kind::pointer, Key::none, down, at.x, at.y});
+}
+
+void Hands::zoom() {
+  if (!touch_) {
+    key(Key::mouse_right, true);
+    key(Key::mouse_right, false);
+    return;
+  }
+  const Screen& s = screen();
+  tap({s.width * 0.8f, s.height * 0.25f, s.width * 0.12f, s.height * 0.25f});
 }
 
 void Hands::point_at(Vec2 p) { send({0, TapeEvent::Kind::point, Key::none, false, p.x, p.y}); }

@@ -38,11 +38,16 @@ std::optional<long> amount_in(const std::string& text);
 class Hands {
  public:
   // `frame` is the run loop's frame number; events pushed now are seen by that frame.
-  Hands(Input& input, InputTape* recording) : input_(input), tape_(recording) {}
+  Hands(Input& input, InputTape* recording, bool touch_screen)
+      : input_(input), tape_(recording), touch_(touch_screen) {}
   void set_frame(std::uint64_t frame) { frame_ = frame; }
 
   // A tap in the middle of a rect: press and release in the same frame.
   void tap(const Rect& r);
+  // The rifle's fire and zoom: the mouse buttons at a desk; on a phone a tap on the
+  // screen's fire area (the lower right) or zoom area (above it).
+  void fire(bool down);
+  void zoom();
   void point_at(Vec2 screen);
   void move_mouse(float dx, float dy);
   void key(Key key, bool down);
@@ -52,6 +57,7 @@ class Hands {
   void send(TapeEvent e);
   Input& input_;
   InputTape* tape_;
+  bool touch_;
   std::uint64_t frame_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "core/SavedProgress.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "missions/Timer.h"
+#include "platform/ad_screen.h"
 #include "platform/render.h"
 #include "rifle/Gun.h"
 
@@ -32,6 +33,9 @@ void Transcript::observe(Engine& engine) {
   summary_.frames = engine.time().frame_count;
   summary_.game_seconds = engine.time().real_time;
   observe_scene(engine);
+  const bool ad = full_screen_close_button().has_value();
+  if (ad != ad_up_) line(ad ? "ad: a full-screen ad is shown" : "ad: closed");
+  ad_up_ = ad;
   observe_hunt(engine);
 }
 

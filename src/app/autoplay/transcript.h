@@ -63,6 +63,7 @@ class Transcript {
   std::vector<Ref<SceneObject>> bullets_;  // those already counted
   std::string shot_distance_;
   bool in_bullet_time_ = false;
+  bool ad_up_ = false;
 };
 
 }  // namespace hs::autoplay

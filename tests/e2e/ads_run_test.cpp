@@ -1,0 +1,33 @@
+// The ad layer around a played game on a phone, with the sandbox networks: the outcome
+// panels bring full-screen ads, the player closes them, and no ad ever covers a shot that is
+// being followed in bullet time.
+#include "e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+TEST_F(AutoplayTest, OnAPhoneOutcomePanelsShowAdsButNeverDuringBulletTime) {
+  hs::app::Options o = options("0-1", 2);
+  o.platform = "android";
+  o.ad_sandbox = "latency=0.5";
+  std::vector<std::string> lines = play(o);
+  ASSERT_EQ(result.summary.missions_won, 2) << transcript;
+  EXPECT_GT(result.summary.bullet_times, 0);
+
+  // Each outcome panel brings a full-screen ad, which the player closes.
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("outcome: ", 0) != 0) continue;
+    const int shown = index_of(lines, "ad: a full-screen ad is shown", static_cast<int>(i));
+    ASSERT_NE(shown, -1) << "no ad after " << lines[i] << "\n" << transcript;
+    EXPECT_NE(index_of(lines, "ad: closed", shown), -1);
+  }
+  bool riding = false;
+  for (const std::string& l : lines) {
+    if (l == "bullet time: entered") riding = true;
+    if (l.rfind("bullet time: left", 0) == 0) riding = false;
+    EXPECT_FALSE(riding && l.rfind("ad: ", 0) == 0) << "an ad during bullet time\n" << transcript;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
