@@ -114,6 +114,7 @@ AutoplaySession::AutoplaySession(std::ostream& out, PlayerStyle style)
     : s_(std::make_unique<State>(out, style)) {}
 AutoplaySession::~AutoplaySession() = default;
 const std::string& AutoplaySession::ended() const { return s_->ended; }
+int AutoplaySession::outcomes() const { return s_->transcript.outcomes(); }
 
 std::string AutoplaySession::prepare(app::Options& options) {
   g_stop = 0;

@@ -49,6 +49,8 @@ class AutoplaySession {
   // The summary, and the tape written when recording.
   AutoplayResult finish(Engine& engine);
   const std::string& ended() const;
+  // Mission outcomes seen so far.
+  int outcomes() const;
 
  private:
   struct State;
