@@ -99,6 +99,29 @@ TEST_F(SdlInputTest, MouseAimsPointsScrollsAndFocusLossReleases) {
   EXPECT_FALSE(input_->get_mouse_button(1));
 }
 
+TEST_F(SdlInputTest, AHeldPointerPressesAtTheCrosshairAndAFreedOneDoesNotLook) {
+  set_screen_size(1280, 720);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 1230;  // where the invisible pointer drifted: over the pause button
+  motion.motion.y = 110;
+  motion.motion.xrel = 7;
+  bridge_->set_pointer_held(true);
+  bridge_->feed(motion);
+  feed_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1230, 110);
+  frame();
+  EXPECT_EQ(input_->mouse_delta(), Vec2(7, 0));
+  ASSERT_EQ(input_->pointer_events().size(), 1u);
+  EXPECT_EQ(input_->pointer_events()[0].position, Vec2(640, 360));
+
+  bridge_->set_pointer_held(false);
+  bridge_->set_motion_looks(false);
+  bridge_->feed(motion);
+  frame();
+  EXPECT_EQ(input_->mouse_delta(), Vec2(0, 0));
+  EXPECT_EQ(input_->pointer_position(), Vec2(1230, 110));
+}
+
 TEST_F(SdlInputTest, ResizesReachTheScreenSize) {
   feed_window(SDL_WINDOWEVENT_SIZE_CHANGED, 1920, 1080);
   EXPECT_EQ(screen().width, 1920);

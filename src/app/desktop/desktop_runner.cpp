@@ -11,6 +11,7 @@
 #include "app/desktop/audio_output.h"
 #include "app/desktop/game_renderer.h"
 #include "app/desktop/offscreen.h"
+#include "app/desktop/pointer_capture.h"
 #include "app/desktop/screenshot.h"
 #include "app/desktop/sdl_input.h"
 #include "app/desktop/window.h"
@@ -124,7 +125,13 @@ int run_windowed(app::Options options) {
   Engine* engine = game->engine.get();
   std::string scene = engine->active_scene_name();
   WindowLoopHooks hooks;
-  hooks.on_event = [&](const SDL_Event& e) { input->feed(e); };
+  // The built-in player aims through the input queue; the person's mouse stays free.
+  std::optional<PointerCapture> capture;
+  if (!player) capture.emplace(window->sdl_window());
+  hooks.on_event = [&](const SDL_Event& e) {
+    if (capture && capture->take(e, ui::pointer_on_ui())) return;
+    input->feed(e);
+  };
   if (player) player->begin(*engine);
   hooks.before_frame = [&] {
     if (options.confirm_briefing) app::press_briefing_ok();
@@ -133,6 +140,11 @@ int run_windowed(app::Options options) {
   hooks.after_frame = [&] {
     if (player) player->after_frame(*engine);
     game->renderer->draw_overlay(game->ui->overlay());
+    if (capture) {
+      capture->update(*engine);
+      input->set_pointer_held(capture->captured());
+      input->set_motion_looks(!capture->freed_for_player());
+    }
     if (engine->active_scene_name() != scene) {
       scene = engine->active_scene_name();
       log_info("scene: " + scene);

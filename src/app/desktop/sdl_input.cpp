@@ -83,6 +83,12 @@ Vec2 SdlInputBridge::to_pixels(int x, int y) const {
   return {x * scale.x, y * scale.y};
 }
 
+Vec2 SdlInputBridge::pointer_at(int x, int y) const {
+  if (!pointer_held_) return to_pixels(x, y);
+  const Screen& s = screen();
+  return {s.width * 0.5f, s.height * 0.5f};
+}
+
 void SdlInputBridge::on_window_event(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
@@ -112,8 +118,10 @@ void SdlInputBridge::feed(const SDL_Event& event) {
       break;
     case SDL_MOUSEMOTION: {
       const Vec2 scale = pixel_scale();
-      input_.push_mouse_move(event.motion.xrel * scale.x, event.motion.yrel * scale.y);
-      input_.push_pointer_move(to_pixels(event.motion.x, event.motion.y));
+      if (motion_looks_) {
+        input_.push_mouse_move(event.motion.xrel * scale.x, event.motion.yrel * scale.y);
+      }
+      input_.push_pointer_move(pointer_at(event.motion.x, event.motion.y));
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -121,7 +129,7 @@ void SdlInputBridge::feed(const SDL_Event& event) {
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       const Key key = mouse_key(event.button.button);
       if (key == Key::mouse_left) {
-        input_.push_pointer(to_pixels(event.button.x, event.button.y), down);
+        input_.push_pointer(pointer_at(event.button.x, event.button.y), down);
       } else if (key != Key::none) {
         input_.push_key(key, down);
       }

@@ -20,13 +20,23 @@ class SdlInputBridge {
 
   void feed(const SDL_Event& event);
 
+  // While the window holds the pointer it is hidden and its place means nothing: presses
+  // land at the middle of the window, under the crosshair.
+  void set_pointer_held(bool held) { pointer_held_ = held; }
+  // Mouse motion turns the view; off while the player has freed the pointer mid-hunt to
+  // reach a HUD control, so moving to it does not swing the rifle.
+  void set_motion_looks(bool looks) { motion_looks_ = looks; }
+
  private:
   Vec2 pixel_scale() const;
   Vec2 to_pixels(int x, int y) const;
+  Vec2 pointer_at(int x, int y) const;
   void on_window_event(const SDL_WindowEvent& event);
 
   Input& input_;
   const Window* window_;
+  bool pointer_held_ = false;
+  bool motion_looks_ = true;
 };
 
 }  // namespace hs::desktop
