@@ -132,6 +132,7 @@ std::string AutoplaySession::prepare(app::Options& options) {
     if (std::string e = plan_from(options, plan); !e.empty()) return e;
     plan.hunts = s_->style.hunts;
     plan.approaches = s_->style.approaches;
+    plan.pauses = s_->style.pauses;
     s_->source.player.emplace(std::move(plan));
   }
   // --scene would skip the menus the player walks through; --mission is its first mission.

@@ -22,6 +22,7 @@ struct AutoplayResult {
 struct PlayerStyle {
   bool hunts = true;
   bool approaches = false;  // a player that does not hunt walks up to the animals
+  bool pauses = false;      // pauses once in each mission
 };
 
 // Runs `--autoplay` (with `--record FILE`) or `--replay FILE` headless; the transcript goes

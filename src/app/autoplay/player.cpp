@@ -172,13 +172,25 @@ bool Player::act_in_hunt(const Eyes& eyes, Hands& hands, double now) {
     return settle();
   }
   if (eyes.sees("loadingPanel")) return true;
+  if (eyes.control("Resume")) {  // back from the pause, after a look at the menu
+    tap(eyes, hands, "Resume");
+    hands.point_at(eyes.screen_centre());
+    return settle();
+  }
+  if (plan_.pauses && in_mission_ && !paused_this_mission_ && tap(eyes, hands, "PauseButton")) {
+    paused_this_mission_ = true;
+    calm_until_ = now + 1.0;
+    return true;
+  }
   if (eyes.control("OK")) {  // the briefing: read it, then confirm
     if (eyes.text("ObjectiveText").empty()) return true;
-    if (!in_mission_) {  // a moment to read it
-      in_mission_ = true;
+    if (!reading_) {  // a moment to read it
+      reading_ = true;
       calm_until_ = now + 1.0;
       return true;
     }
+    reading_ = false;
+    in_mission_ = true;
     hunter_.reset();
     tap(eyes, hands, "OK");
     // The pointer rests mid-screen, under the crosshair and clear of the HUD's buttons.

@@ -18,6 +18,7 @@ struct Plan {
   std::optional<int> rifle;        // none: the best rifle it owns or can buy
   bool hunts = true;               // false: it confirms the briefing and does not fire
   bool approaches = false;         // not hunting, it walks up to the animals
+  bool pauses = false;             // pauses once in each mission, then resumes
   int tries_per_mission = 3;       // losses before it goes on to the next mission
 };
 
@@ -57,6 +58,8 @@ class Player {
   int seen_outcomes_ = 0;
   int playing_ = -1;     // the mission on screen, as the player chose it
   bool in_mission_ = false;  // between the briefing's OK and the outcome panel
+  bool paused_this_mission_ = false;
+  bool reading_ = false;     // the briefing is up and being read
   bool done_ = false;
   double calm_until_ = 0;  // a person does not tap faster than the screen settles
   unsigned seen_rifles_ = 0;  // cards looked at on this visit to the shop, one bit each

@@ -73,6 +73,9 @@ void Transcript::observe_hunt(Engine& engine) {
   }
   killed_ = DamageManager::KilledAnimal;
   observe_bullet_time(engine);
+  const bool paused = shown(h->pausedPanel);
+  if (paused != paused_) line(paused ? "paused" : "resumed");
+  paused_ = paused;
   observe_outcome(engine);
 }
 

@@ -64,6 +64,7 @@ class Transcript {
   std::string shot_distance_;
   bool in_bullet_time_ = false;
   bool ad_up_ = false;
+  bool paused_ = false;
 };
 
 }  // namespace hs::autoplay
