@@ -9,8 +9,9 @@
 
 #include "app/autoplay/autoplay_runner.h"
 #include "app/desktop/audio_output.h"
+#include "app/desktop/drawn_game.h"
 #include "app/desktop/game_renderer.h"
-#include "app/desktop/offscreen.h"
+#include "app/desktop/offscreen_game.h"
 #include "app/desktop/pointer_capture.h"
 #include "app/desktop/screenshot.h"
 #include "app/desktop/sdl_input.h"
@@ -64,33 +65,6 @@ WindowLoopOptions loop_options(const app::Options& options, const Window& window
   return loop;
 }
 
-// The game's engine with its facilities and the UI, then `extras` (window input, sound),
-// then the renderer, added last so it draws what every other facility left for the frame.
-// Null after logging why.
-struct DrawnGame {
-  std::unique_ptr<Engine> engine;
-  UiSystem* ui = nullptr;
-  GameRenderer* renderer = nullptr;
-};
-
-std::optional<DrawnGame> start_game(const app::Options& options,
-                                    const std::function<void(Engine&)>& extras = {}) {
-  DrawnGame game;
-  game.engine = app::create_game_engine(options);
-  game.ui = &install_ui(*game.engine);
-  if (extras) extras(*game.engine);
-  std::string error;
-  auto renderer = GameRenderer::create(error);
-  if (!renderer) {
-    log_error("cannot draw the game: " + error);
-    return std::nullopt;
-  }
-  game.renderer = &game.engine->add_system(std::move(renderer));
-  if (!app::load_first_scene(*game.engine, options)) return std::nullopt;
-  log_info("scene: " + game.engine->active_scene_name());
-  return game;
-}
-
 }  // namespace
 
 int run_windowed(app::Options options) {
@@ -117,7 +91,7 @@ int run_windowed(app::Options options) {
 
   std::unique_ptr<SdlInputBridge> input;
   std::unique_ptr<AudioOutput> sound;
-  std::optional<DrawnGame> game = start_game(options, [&](Engine& engine) {
+  std::optional<DrawnGame> game = start_drawn_game(options, [&](Engine& engine) {
     input = std::make_unique<SdlInputBridge>(install_input(engine), window.get());
     sound = open_sound(engine);
   });
@@ -158,35 +132,21 @@ int run_windowed(app::Options options) {
 }
 
 int run_offscreen(app::Options options) {
-  if (std::string e = app::prepare_run(options); !e.empty()) {
-    log_error(e);
-    return 2;
-  }
   std::string error;
-  auto target = OffscreenContext::open(1280, 720, error);
-  if (!target) {
-    log_error("cannot draw without a window: " + error);
+  auto run = OffscreenGame::start(options, error);
+  if (!run) {
+    log_error(error);
     return 2;
   }
-  set_screen_size(target->width(), target->height());
-  std::optional<DrawnGame> game = start_game(options);
-  if (!game) return 2;
-  Engine* engine = game->engine.get();
   const auto shot_frame = static_cast<std::uint64_t>(std::max(options.at_frame, 1));
-  int status = 0;
   for (std::uint64_t frame = 1;; ++frame) {
-    if (options.confirm_briefing) app::press_briefing_ok();
-    engine->frame(options.step);
-    game->renderer->draw_overlay(game->ui->overlay());
+    run->frame();
     if (frame == shot_frame && !options.screenshot.empty()) {
-      status = save_png(target->read(), options.screenshot) ? 0 : 1;
-      break;
+      return save_png(run->picture(), options.screenshot) ? 0 : 1;
     }
-    if (engine->quit_requested()) break;
-    if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) break;
+    if (run->engine().quit_requested()) return 0;
+    if (options.frames >= 0 && frame >= static_cast<std::uint64_t>(options.frames)) return 0;
   }
-  engine->shutdown();
-  return status;
 }
 
 }  // namespace hs::desktop
