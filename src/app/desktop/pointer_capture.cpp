@@ -82,11 +82,12 @@ void PointerCapture::update(Engine& engine) {
   const bool capture = pointer_captured(state);
   if (capture == captured_) return;
   captured_ = capture;
+  if (window_ == nullptr) return;  // deciding only (tests)
   if (SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE) != 0 && !reported_failure_) {
     reported_failure_ = true;
     log_warning(std::string("window: cannot hold the mouse pointer: ") + SDL_GetError());
   }
-  if (!capture && window_ != nullptr) {
+  if (!capture) {
     // The pointer comes back where the crosshair was, not where it left the window.
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);

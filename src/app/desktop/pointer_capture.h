@@ -32,6 +32,7 @@ PlayState read_play_state(Engine& engine);
 // fire. A panel coming up forgets the latch, so closing it (Resume, OK) aims again.
 class PointerCapture {
  public:
+  // A null window only decides, touching no SDL state.
   explicit PointerCapture(SDL_Window* window) : window_(window) {}
 
   // Every window event; true when the event was used up here (the re-capturing click).
