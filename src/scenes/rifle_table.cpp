@@ -45,7 +45,9 @@ hs::FileResult<RifleTable> RifleTable::Parse(std::string_view text) {
       return Result::failure("line " + std::to_string(line_no) + ": " + why);
     };
     std::vector<std::string> f = split(line, '|');
-    if (f.size() != 13) return fail("expected 13 fields, found " + std::to_string(f.size()));
+    // The damage column came later; a line without it keeps the bullet's standard damage.
+    if (f.size() != 13 && f.size() != 14)
+      return fail("expected 13 or 14 fields, found " + std::to_string(f.size()));
     auto index = number<int>(f[0]);
     if (!index || *index != table.size())
       return fail("rifle " + f[0] + " out of order, expected " + std::to_string(table.size()));
@@ -79,6 +81,11 @@ hs::FileResult<RifleTable> RifleTable::Parse(std::string_view text) {
     r.shoot_length = (*clips)[1];
     r.reload_length = (*clips)[2];
     r.bolt_length = (*clips)[3];
+    if (f.size() == 14) {
+      auto damage = number<int>(f[13]);
+      if (!damage || *damage < 1) return fail("damage must be a whole number >= 1");
+      r.damage = *damage;
+    }
     table.rifles_.push_back(std::move(r));
   }
   if (table.size() != kRifleCount)

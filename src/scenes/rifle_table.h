@@ -23,6 +23,7 @@ struct RifleEntry {
   int spread = 0;
   std::string fire_sound;
   float idle_length = 1, shoot_length = 0.3f, reload_length = 1.5f, bolt_length = 0.6f;
+  int damage = 10;  // what one round does to an animal's hit points before the zone's multiple
 };
 
 class RifleTable {

@@ -7,6 +7,8 @@
 #include "platform/action_camera.h"
 #include "platform/ui.h"
 #include "rifle/HitZones.h"
+#include "scenes/rifle_table.h"
+#include "shell/Guns_Selection_Tarn.h"
 #include "rifle_scene.h"
 
 namespace rifle_test {
@@ -28,17 +30,22 @@ class ShotTest : public RifleSceneTest {
     ASSERT_TRUE(run_until([&] { return coins() != before; }, 600));
   }
   int coins() { return SavedProgress::GetInt(SavedProgress::Coins); }
+  // What one round of the rifle in hand does before the zone's multiple.
+  int round_damage() const {
+    return scenes::RifleTable::Shared().at(Guns_Selection_Tarn::g_no).damage;
+  }
 };
 
 TEST_F(ShotTest, BodyAndHeadShotsPayAndDamageByZone) {
   start_mission(1);  // two kills needed: no bullet time
   DamageManager& deer = place_target(40);
-  int hp = deer.hp;
+  deer.hp = 1000;  // survives both shots, so each zone's damage shows
+  const int hp = deer.hp, damage = round_damage();
   shoot_part(deer, "Body");
   EXPECT_EQ(text_of(hud().hitText), "BODY SHOT");
   EXPECT_EQ(text_of(hud().ScoreText), "$500");
   EXPECT_EQ(coins(), 500);
-  EXPECT_EQ(deer.hp, hp - 10);
+  EXPECT_EQ(deer.hp, hp - damage);
   EXPECT_NEAR(deer.distancedamage, 40.0f, 1.5f);
 
   wait_ready();
@@ -46,14 +53,16 @@ TEST_F(ShotTest, BodyAndHeadShotsPayAndDamageByZone) {
   EXPECT_EQ(text_of(hud().hitText), "HEAD SHOT");
   EXPECT_EQ(text_of(hud().ScoreText), "$300");
   EXPECT_EQ(coins(), 800);
-  EXPECT_EQ(deer.hp, hp - 40);
+  EXPECT_EQ(deer.hp, hp - damage - 3 * damage);
 }
 
 TEST_F(ShotTest, BodyShotsKillAfterTheRightNumberOfHits) {
   start_mission(1);
   DamageManager& deer = place_target(30);
   hs::Ref<DamageManager> ref(deer);
-  const int hits_needed = (deer.hp + 9) / 10;
+  const int damage = round_damage();
+  const int hits_needed = (deer.hp + damage - 1) / damage;
+  ASSERT_GT(hits_needed, 1) << "the deer should stand more than one body shot";
   for (int i = 0; i < hits_needed; ++i) {
     EXPECT_EQ(DamageManager::KilledAnimal, 0) << "dead after " << i << " hits";
     wait_ready();

@@ -82,8 +82,8 @@ void set_layer_recursive(hs::SceneObject& root, int layer) {
   root.walk_mut([layer](hs::SceneObject& o) { o.set_layer(layer); });
 }
 
-hs::Template bullet_template() {
-  return {"Bullet", [](hs::SceneObject& root) {
+hs::Template bullet_template(int damage) {
+  return {"Bullet", [damage](hs::SceneObject& root) {
             root.set_name("Bullet");
             root.set_tag("Bullet");
             root.set_layer(hs::physics::kIgnoreRaycastLayer);
@@ -104,6 +104,7 @@ hs::Template bullet_template() {
                  hs::Color::from_bytes(200, 160, 70));
             root.engine().create_object("point2", &root).transform().set_local_position({0.4f, 0.25f, -1.5f});
             auto& flight = root.add<hs::ActionBullet>();
+            flight.damage = damage;
             flight.impact_effect = effect_template("BulletImpact", hs::ParticleKind::dust);
             flight.set_enabled(false);
             root.add<bulletRayHit>();
@@ -159,7 +160,7 @@ Gun& add_gun(hs::SceneObject& model, const RifleEntry& e) {
   g.SoundBoltEnd = hs::audio::builtin("bolt_end");
   g.SoundReloadStart = hs::audio::builtin("reload_start");
   g.SoundReloadEnd = hs::audio::builtin("reload_end");
-  g.Bullets = bullet_template();
+  g.Bullets = bullet_template(e.damage);
   g.Shell = shell_template();
   if (hs::Transform* spawn = model.transform().find("ShellSpawn")) g.ShellSpawn = &spawn->object();
   return g;
