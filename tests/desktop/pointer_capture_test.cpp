@@ -5,7 +5,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/headless/game_setup.h"
+#include "desktop/window_fixture.h"
 #include "missions/gameplay_fixture.h"
+#include "platform/files.h"
+#include "platform/prefs.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -127,3 +132,42 @@ TEST_F(PointerCaptureTest, APanelForgetsEscapeSoClosingItAimsAgain) {
 }
 
 }  // namespace
+
+// The same decision reaching a real window's SDL state.
+namespace hs::testing {
+namespace {
+
+class WindowPointerCaptureTest : public WindowTest {};
+
+TEST_F(WindowPointerCaptureTest, AimingHoldsTheWindowsPointerAndPauseGivesItBack) {
+  hs_test::TempDir dir;
+  app::Options options;
+  options.headless = true;
+  options.seed_given = true;
+  options.seed = 3;
+  options.data_dir = dir.path().string();
+  options.scene = scenes::kGameplayName;
+  options.mission = 5;
+  ASSERT_EQ(app::prepare_run(options), "");
+  std::unique_ptr<Engine> engine = app::create_game_engine(options);
+  ASSERT_TRUE(app::load_first_scene(*engine, options));
+  engine->frame(1.0f / 60);
+  GamePlay_UI_Handler_Tarn* hud = GamePlay_UI_Handler_Tarn::instance.get().get();
+  ASSERT_NE(hud, nullptr);
+
+  desktop::PointerCapture capture(window_->sdl_window());
+  capture.update(*engine);
+  EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE) << "briefing";
+  hud->OnObjectiveOk();
+  capture.update(*engine);
+  EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE);
+  hud->OnTapPause();
+  capture.update(*engine);
+  EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+  engine->shutdown();
+  hs::Prefs::close_shared();
+  hs::set_data_dir({});
+}
+
+}  // namespace
+}  // namespace hs::testing
