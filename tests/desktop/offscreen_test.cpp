@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/desktop/desktop_runner.h"
+#include "desktop/run_options.h"
 #include "platform/files.h"
 #include "platform/run_state.h"
 #include "support/temp_dir.h"
@@ -46,14 +47,9 @@ TEST_F(OffscreenTest, DrawsAndReadsBackTheRightWayUp) {
 
 TEST_F(OffscreenTest, HeadlessRunSavesTheAskedFrame) {
   hs_test::TempDir dir;
-  app::Options options;
-  options.headless = true;
-  options.seed_given = true;
-  options.seed = 3;
-  options.data_dir = dir.path().string();
+  app::Options options = headless_run(dir.path(), "USER INTERFACE_Tarn");
   options.screenshot = (dir / "menu.png").string();
   options.at_frame = 4;
-  options.scene = "USER INTERFACE_Tarn";
   EXPECT_EQ(run_offscreen(options), 0);
   const BytesResult bytes = read_bytes(dir / "menu.png");
   ASSERT_TRUE(bytes.ok) << bytes.error;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/headless/game_setup.h"
+#include "desktop/run_options.h"
 #include "desktop/window_fixture.h"
 #include "missions/gameplay_fixture.h"
 #include "platform/files.h"
@@ -141,12 +142,7 @@ class WindowPointerCaptureTest : public WindowTest {};
 
 TEST_F(WindowPointerCaptureTest, AimingHoldsTheWindowsPointerAndPauseGivesItBack) {
   hs_test::TempDir dir;
-  app::Options options;
-  options.headless = true;
-  options.seed_given = true;
-  options.seed = 3;
-  options.data_dir = dir.path().string();
-  options.scene = scenes::kGameplayName;
+  app::Options options = headless_run(dir.path(), scenes::kGameplayName);
   options.mission = 5;
   ASSERT_EQ(app::prepare_run(options), "");
   std::unique_ptr<Engine> engine = app::create_game_engine(options);

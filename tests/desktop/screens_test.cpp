@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/desktop/offscreen_game.h"
+#include "desktop/run_options.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -58,20 +59,12 @@ class ScreensTest : public ::testing::Test {
     hs::set_data_dir({});
   }
 
-  void start(app::Options options) {
-    options.headless = true;
-    options.seed_given = true;
-    options.seed = 3;
-    options.data_dir = dir_.path().string();
+  void start(const app::Options& options) {
     std::string error;
     game_ = OffscreenGame::start(options, error);
     ASSERT_TRUE(game_) << error;
   }
-  void start_scene(const std::string& scene) {
-    app::Options options;
-    options.scene = scene;
-    start(options);
-  }
+  app::Options run(const std::string& scene = {}) const { return headless_run(dir_.path(), scene); }
   // Taps a shown control where a player would and lets the screen settle.
   void tap(const std::string& name) {
     SceneObject* o = game_->engine().find(name);
@@ -87,14 +80,14 @@ class ScreensTest : public ::testing::Test {
 };
 
 TEST_F(ScreensTest, StartUpScreenIsDrawn) {
-  start(app::Options{});
+  start(run());
   game_->frames(5);
   EXPECT_EQ(game_->engine().active_scene_name(), scenes::kStartupName);
   EXPECT_GT(varied_share(game_->picture(), kWholeScreen), 0.02f);
 }
 
 TEST_F(ScreensTest, MainMenuMissionListAndGunShopAreDrawn) {
-  start_scene(scenes::kMainMenuName);
+  start(run(scenes::kMainMenuName));
   game_->frames(5);
   ASSERT_NE(game_->engine().find("Playbtn"), nullptr);
   const Picture menu = game_->picture();
@@ -129,8 +122,7 @@ class MissionScreenTest : public ScreensTest,
 // the fog is looked for in the band just under the horizon, not in the far corners.
 TEST_P(MissionScreenTest, MissionIsDrawnInItsFogWithCounterAndScope) {
   const Environment env = GetParam();
-  app::Options options;
-  options.scene = scenes::kGameplayName;
+  app::Options options = run(scenes::kGameplayName);
   options.mission = 5;
   options.environment = env.mode;
   options.confirm_briefing = true;
