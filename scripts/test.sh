@@ -1,9 +1,31 @@
 #!/usr/bin/env bash
-# The one command that installs what is missing, builds and runs every test.
+# The one command that installs what is missing, builds and runs every test, in passes:
+#   normal    the build in build/ (or $HUNTSCOPE_BUILD_DIR) and its whole suite;
+#   sanitize  the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer in
+#             build-asan/ (or $HUNTSCOPE_ASAN_BUILD_DIR): any memory error, leak or
+#             undefined behaviour fails its test.
+# HUNTSCOPE_TEST_PASSES chooses passes (default: all, in this order); each pass must be
+# green before the next starts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+passes=${HUNTSCOPE_TEST_PASSES:-normal sanitize}
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
-build_dir=${HUNTSCOPE_BUILD_DIR:-$root/build}
-cd "$build_dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+
+run_suite() {
+  local build_dir=$1
+  shift
+  HUNTSCOPE_BUILD_DIR=$build_dir bash "$root/scripts/build.sh" "$@"
+  (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900)
+}
+
+for pass in $passes; do
+  echo "test: pass $pass"
+  case $pass in
+    normal) run_suite "${HUNTSCOPE_BUILD_DIR:-$root/build}" ;;
+    sanitize)
+      run_suite "${HUNTSCOPE_ASAN_BUILD_DIR:-$root/build-asan}" \
+        -DHUNTSCOPE_SANITIZE=ON -DHUNTSCOPE_BENCH=OFF ;;
+    *) echo "test: unknown pass $pass" >&2; exit 2 ;;
+  esac
+done
+echo "test: every pass is green ($passes)"
