@@ -34,6 +34,10 @@ struct WebSettings {
   int max_redirects = 5;
   std::size_t max_text_bytes = 1024 * 1024;
   std::size_t max_picture_bytes = 8 * 1024 * 1024;
+  // PEM file of the certificate authorities trusted for https, in place of the system's;
+  // empty trusts the system's. Lets a test server's own authority be trusted by one
+  // client without touching the machine's trust store.
+  std::string ca_file;
 };
 
 class WebRequest {
