@@ -14,9 +14,11 @@ namespace hs_test {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "huntscope-unit-XXXXXX").string();
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  // A folder under `base` (for example a memory file system, for tests that make
+  // thousands of durable writes).
+  explicit TempDir(const std::filesystem::path& base) {
+    std::string pattern = (base / "huntscope-unit-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempDir() {
@@ -38,6 +40,9 @@ class TempDir {
 class FreshDataDir {
  public:
   FreshDataDir() { hs::set_data_dir(dir_.path()); }
+  explicit FreshDataDir(const std::filesystem::path& base) : dir_(base) {
+    hs::set_data_dir(dir_.path());
+  }
   ~FreshDataDir() {
     hs::Prefs::close_shared();
     hs::set_data_dir({});
