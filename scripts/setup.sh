@@ -21,8 +21,8 @@ packages=(
   libbullet-dev librecast-dev
   # window, input, audio, OpenGL loader
   libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri libegl1
-  # picture decoding/encoding, font rasterising, the font itself
-  libstb-dev fonts-dejavu-core
+  # picture decoding (libpng, libjpeg-turbo) and encoding (stb), font rasterising, the font
+  libpng-dev libjpeg62-turbo-dev libstb-dev fonts-dejavu-core
   # test HTTP server, X server for window tests, nginx for web fault tests
   libcpp-httplib-dev xvfb xauth nginx-light openssl
   # fuzzing and sanitizers

@@ -1,16 +1,18 @@
 #include "platform/picture.h"
 
 #include <climits>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared before it
 #include <cstring>
 
-// The decoder is limited to the two formats house ads use; every other stb format
-// stays compiled out so no other parser sees downloaded bytes.
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
+#include <jpeglib.h>
+#include <jerror.h>
+#include <png.h>
 
+// Downloaded bytes are read by the system's libpng and libjpeg-turbo, decoders hardened for
+// hostile input. (stb's reader, used before, wrote past its Huffman tables when a JPEG
+// declared more than 256 codes in one table, and handed null to memcpy on an empty PNG
+// chunk.) stb only writes pictures here.
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -37,30 +39,106 @@ void append_bytes(void* context, void* data, int size) {
   out->insert(out->end(), bytes, bytes + size);
 }
 
+// libjpeg reports a fatal error through a callback that must not return: it jumps back
+// into run_jpeg, whose caller then frees the decoder. Only plain C state lies between.
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+  bool ended_early;
+};
+
+[[noreturn]] void jpeg_fail(j_common_ptr info) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  (*info->err->format_message)(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+// Warnings are not printed. A file that ends early is decoded with grey filled in by
+// libjpeg; it is refused afterwards, so a cut-off download is never shown.
+void jpeg_warning(j_common_ptr info, int level) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) errors->ended_early = true;
+}
+
+// Returns false on a fatal error (the reason is in errors.message). Fills `out` with RGBA
+// rows; `too_large` is set, and nothing decoded, when a side passes kPictureMaxSide.
+bool run_jpeg(jpeg_decompress_struct& info, JpegErrors& errors,
+              std::span<const std::uint8_t> bytes, Picture& out, bool& too_large) {
+  if (setjmp(errors.jump) != 0) return false;
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  out.width = static_cast<int>(info.image_width);
+  out.height = static_cast<int>(info.image_height);
+  if (info.image_width > kPictureMaxSide || info.image_height > kPictureMaxSide) {
+    too_large = true;
+    return true;
+  }
+  // Multi-scan files keep every coefficient in memory; no picture we accept needs more.
+  info.mem->max_memory_to_use = 512L * 1024 * 1024;
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  const std::size_t row = static_cast<std::size_t>(info.output_width) * 4;
+  out.width = static_cast<int>(info.output_width);
+  out.height = static_cast<int>(info.output_height);
+  out.rgba.resize(row * info.output_height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW line = out.rgba.data() + row * info.output_scanline;
+    jpeg_read_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
+
+PictureResult decode_jpeg(std::span<const std::uint8_t> bytes) {
+  jpeg_decompress_struct info{};
+  JpegErrors errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = jpeg_fail;
+  errors.manager.emit_message = jpeg_warning;
+  PictureResult result;
+  bool too_large = false;
+  const bool decoded = run_jpeg(info, errors, bytes, result.picture, too_large);
+  jpeg_destroy_decompress(&info);
+  if (!decoded) return failure(std::string("unreadable picture: ") + errors.message);
+  if (too_large) {
+    return failure("picture too large: " + std::to_string(result.picture.width) + "x" +
+                   std::to_string(result.picture.height));
+  }
+  if (errors.ended_early) return failure("unreadable picture: the file ends early");
+  return result;
+}
+
+PictureResult decode_png(std::span<const std::uint8_t> bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  // libpng frees the image itself whenever one of its calls fails.
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+    return failure(std::string("unreadable picture: ") + image.message);
+  if (image.width > kPictureMaxSide || image.height > kPictureMaxSide) {
+    png_image_free(&image);
+    return failure("picture too large: " + std::to_string(image.width) + "x" +
+                   std::to_string(image.height));
+  }
+  image.format = PNG_FORMAT_RGBA;
+  PictureResult result;
+  result.picture.width = static_cast<int>(image.width);
+  result.picture.height = static_cast<int>(image.height);
+  result.picture.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, result.picture.rgba.data(), 0, nullptr))
+    return failure(std::string("unreadable picture: ") + image.message);
+  return result;
+}
+
 }  // namespace
 
 PictureResult decode_picture(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return failure("picture is empty");
   if (!is_png(bytes) && !is_jpeg(bytes)) return failure("not a PNG or JPEG picture");
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return failure("picture file too large");
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const int length = static_cast<int>(bytes.size());
-  int width = 0, height = 0, channels = 0;
-  if (!stbi_info_from_memory(data, length, &width, &height, &channels)) {
-    return failure(std::string("unreadable picture: ") + stbi_failure_reason());
-  }
-  if (width > kPictureMaxSide || height > kPictureMaxSide) {
-    return failure("picture too large: " + std::to_string(width) + "x" + std::to_string(height));
-  }
-  stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
-  if (pixels == nullptr)
-    return failure(std::string("unreadable picture: ") + stbi_failure_reason());
-  PictureResult result;
-  result.picture.width = width;
-  result.picture.height = height;
-  result.picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-  stbi_image_free(pixels);
-  return result;
+  if (is_jpeg(bytes)) return decode_jpeg(bytes);
+  return decode_png(bytes);
 }
 
 std::vector<std::uint8_t> encode_png(const Picture& picture) {

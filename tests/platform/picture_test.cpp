@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <vector>
@@ -83,6 +84,10 @@ TEST_F(PictureTest, RefusesHugeDimensionsBeforeDecoding) {
     png[offset + 2] = 0x23;
     png[offset + 3] = 0x28;
   }
+  // The header's checksum (over type and data, bytes 12..28) must match, or the decoder
+  // refuses the file for that before it ever looks at the size.
+  const uLong crc = crc32(0L, png.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
   const hs::PictureResult result = hs::decode_picture(png);
   EXPECT_FALSE(result.ok());
   EXPECT_NE(result.error.find("too large"), std::string::npos) << result.error;
