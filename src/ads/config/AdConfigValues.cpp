@@ -31,9 +31,10 @@ std::optional<std::string> package_of(std::string_view link, std::string_view en
 }
 
 std::optional<std::string> download_address_of(std::string_view link) {
-  if (link.size() >= 4 && link.substr(link.size() - 4) == "dl=1") return std::string(link);
+  // Without a "/" the text is no address at all, whatever it ends in.
   const std::size_t slash = link.rfind('/');
   if (slash == std::string_view::npos) return std::nullopt;
+  if (link.size() >= 4 && link.substr(link.size() - 4) == "dl=1") return std::string(link);
   return std::string(link.substr(0, slash));
 }
 

@@ -44,6 +44,7 @@ TEST(AdConfigValues, HouseAdLinkNamesPackageAndDownloadAddress) {
       {"https://host/pics/com.studio.game.png", "com.studio.game", "https://host/pics"},
       {"https://host/pics/nodot", std::nullopt, "https://host/pics"},
       {"no-slash.png", std::nullopt, std::nullopt},
+      {"no-slash.png?dl=1", std::nullopt, std::nullopt},  // a direct link needs an address too
       {"", std::nullopt, std::nullopt},
       {"https://host.example/pics/", std::nullopt, "https://host.example/pics"},
       {"https://host/.png", std::nullopt, "https://host"},  // nothing before the dot
