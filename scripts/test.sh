@@ -3,12 +3,15 @@
 #   normal    the build in build/ (or $HUNTSCOPE_BUILD_DIR) and its whole suite;
 #   sanitize  the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer in
 #             build-asan/ (or $HUNTSCOPE_ASAN_BUILD_DIR): any memory error, leak or
-#             undefined behaviour fails its test.
+#             undefined behaviour fails its test;
+#   fuzz      the libFuzzer harnesses of fuzz/ built with clang in build-fuzz/, each run
+#             for $HUNTSCOPE_FUZZ_SECONDS seconds (default 30) from its corpus; any crash,
+#             leak, hang or sanitizer report fails (scripts/fuzz.sh).
 # HUNTSCOPE_TEST_PASSES chooses passes (default: all, in this order); each pass must be
 # green before the next starts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-passes=${HUNTSCOPE_TEST_PASSES:-normal sanitize}
+passes=${HUNTSCOPE_TEST_PASSES:-normal sanitize fuzz}
 bash "$root/scripts/setup.sh"
 
 run_suite() {
@@ -25,6 +28,7 @@ for pass in $passes; do
     sanitize)
       run_suite "${HUNTSCOPE_ASAN_BUILD_DIR:-$root/build-asan}" \
         -DHUNTSCOPE_SANITIZE=ON -DHUNTSCOPE_BENCH=OFF ;;
+    fuzz) bash "$root/scripts/fuzz.sh" ;;
     *) echo "test: unknown pass $pass" >&2; exit 2 ;;
   esac
 done
