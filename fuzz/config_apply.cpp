@@ -8,42 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/config/AdIDs.h"
-#include "ads/config/ReaderXMLController.h"
 #include "ads/config/ReaderXMLData.h"
 #include "platform/log.h"
 #include "platform/run_state.h"
+#include "support/ad_config_state.h"
 
 namespace {
 
 void check(bool holds) {
   if (!holds) std::abort();
-}
-
-// Everything a configuration file can change, as one comparable text.
-std::string snapshot(ReaderXMLData& reader) {
-  std::string s;
-  auto put = [&s](std::string_view text) {
-    s += std::to_string(text.size());
-    s += ':';
-    s += text;
-  };
-  for (const auto& slot : AdIDs::id_slots()) put(slot.slot->get().value_or("<none>"));
-  for (const auto& text : AdIDs::texts()) put(text.value->get());
-  for (const auto& flag : AdIDs::flags()) put(flag.value->get() ? "1" : "0");
-  auto put_all = [&put](const std::vector<std::string>& items) {
-    put(std::to_string(items.size()));
-    for (const auto& item : items) put(item);
-  };
-  for (const auto& list : AdIDs::lists()) put_all(list.value->get());
-  for (std::int32_t order = 0; order < AdOrders::Count; ++order)
-    put_all(ReaderXMLController::adorderhandler.get().tokens(order));
-  put(reader.checkAdmob ? "1" : "0");
-  put(reader.Game_UR);
-  put(reader.Account_UR);
-  for (std::string* link : reader.fullscreen_links()) put(*link);
-  for (std::string* link : reader.icon_links()) put(*link);
-  return s;
 }
 
 }  // namespace
@@ -71,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const XMLType stages[] = {XMLType::local, XMLType::Acount, XMLType::Global};
   for (int i = 0; i < 3; ++i) {
     reader.type_xml = stages[i];
-    const std::string before = snapshot(reader);
+    const std::string before = hs_test::ad_config_state(reader);
     const ConfigApplyResult applied = reader.Parsing_Xml(files[i]);
     check(applied.ok == applied.error.empty());
     if (!applied) {
-      check(snapshot(reader) == before);
+      check(hs_test::ad_config_state(reader) == before);
       break;  // the chain stops at a refused file
     }
   }
