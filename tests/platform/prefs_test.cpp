@@ -110,6 +110,16 @@ TEST_F(PrefsTest, DamagedStoreIsMovedAsideAndReplaced) {
          for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
          write_file(f, bytes);
        }},
+      {"cut short by a crashed copy",
+       [](const fs::path& f) {
+         {
+           auto store = hs::Prefs::open(f);
+           for (int i = 0; i < 400; ++i) store->set_int("key" + std::to_string(i), i);
+         }
+         const std::string bytes = read_file(f);
+         ASSERT_GT(bytes.size(), 3 * 4096u);
+         write_file(f, bytes.substr(0, bytes.size() / 2 + 1000));
+       }},
       {"foreign table",
        [](const fs::path& f) {
          sqlite3* db = nullptr;
