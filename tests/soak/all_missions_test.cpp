@@ -7,9 +7,10 @@ namespace {
 
 class AllMissionsTest : public AutoplayTest, public ::testing::WithParamInterface<int> {};
 
-// Off until the mission data allows it: with ten points of harm a round (thirty on the head),
-// the big animals' hit points and the time limits ask for more hits than a rifle cycles
-// (nine elephants of 400 points in 350 s). Run with --gtest_also_run_disabled_tests.
+// Off until the mission data allows it. With each rifle's own damage and the big animals'
+// hit points lowered, the built-in player wins missions 1-20 in turn in every environment,
+// needs many tries for missions 7 and 14, and never wins mission 21 (six leopards in 260 s).
+// Run with --gtest_also_run_disabled_tests.
 TEST_P(AllMissionsTest, DISABLED_LongEveryMissionIsWonInTurn) {
   hs::app::Options o = options("0-29", -1);
   o.environment = GetParam();
