@@ -9,6 +9,7 @@
 #include "missions/Timer.h"
 #include "missions/gameplay_fixture.h"
 #include "platform/navigation.h"
+#include "platform/physics.h"
 
 namespace {
 
@@ -105,6 +106,28 @@ TEST_F(SpawnSceneTest, EachLoadStartsWithEveryPointFreeAndUsesTheSamePoints) {
   for (int a : levels().isallocated) used += a;
   EXPECT_EQ(used, targets);
   EXPECT_EQ(levels().RandomPostions.size(), first_points);
+}
+
+// The hunter never walks: from each mission's stand, every spawn point (and the ground an
+// animal wanders over beside it) must be in sight over the terrain, or an animal spawned
+// there can never be found.
+TEST_F(SpawnSceneTest, EveryStandOverlooksEverySpawnPoint) {
+  load(0);
+  const hs::Terrain& ground = *engine->find("Terrain")->get_component<hs::Terrain>();
+  const hs::Vec3 around[] = {{0, 0, 0}, {15, 0, 0}, {-15, 0, 0}, {0, 0, 15}, {0, 0, -15}};
+  for (auto& stand : levels().PlayerPostions)
+    for (auto& point : levels().RandomPostions)
+      for (const hs::Vec3& offset : around) {
+        const hs::Vec3 from = stand->transform().position() + hs::Vec3{0, 1.6f, 0};  // the eye
+        hs::Vec3 to = point->transform().position() + offset;
+        to.y = ground.sample_height(to) + 1.0f;  // an animal's shoulder
+        const float d = hs::distance(from, to);
+        auto hit = hs::physics::raycast(from, (to - from) / d, d, hs::physics::kDefaultLayers,
+                                        hs::physics::Triggers::ignore);
+        EXPECT_FALSE(hit && hit->object && hit->object->name() == "Terrain")
+            << stand->name() << " cannot see " << point->name() << " + (" << offset.x << ", "
+            << offset.z << "): the ground " << (hit ? hit->distance : 0) << " m out is in the way";
+      }
 }
 
 }  // namespace

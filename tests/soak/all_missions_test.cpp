@@ -7,11 +7,9 @@ namespace {
 
 class AllMissionsTest : public AutoplayTest, public ::testing::WithParamInterface<int> {};
 
-// Off until the mission data allows it. With each rifle's own damage and the big animals'
-// hit points lowered, the built-in player wins missions 1-20 in turn in every environment,
-// needs many tries for missions 7 and 14, and never wins mission 21 (six leopards in 260 s).
-// Run with --gtest_also_run_disabled_tests.
-TEST_P(AllMissionsTest, DISABLED_LongEveryMissionIsWonInTurn) {
+// Each mission's stand overlooks every spawn point (the missions' own test holds the scene
+// to that), so the player finds every animal; the kills and times leave it room to miss.
+TEST_P(AllMissionsTest, LongEveryMissionIsWonInTurn) {
   hs::app::Options o = options("0-29", -1);
   o.environment = GetParam();
   std::vector<std::string> lines = play(o);

@@ -132,23 +132,31 @@ hs::SceneObject& weather(hs::Engine& engine, const char* name, hs::ParticleKind 
   return o;
 }
 
-// Animal spawn points on the slopes below the ridge, 50 to 450 metres from the hunter: the
-// near ones show through the heaviest fog, the far ones need the scope.
+// Animal spawn points in the valley below the ridge, about 50 to 450 metres from the
+// stands: the near ones show through the heaviest fog, the far ones need the scope. Each
+// is in sight of every stand, and so is the ground the animal wanders over around it: a
+// point behind a hill or on the ridge's flank leaves the hunter with an animal no one can
+// find.
+constexpr hs::Vec2 kAnimalSpawnAt[kAnimalSpawnPoints] = {
+    {-180, -560}, {-70, -565}, {60, -550},   {-230, -505}, {-24, -490}, {150, -340},  {-208, -440},
+    {22, -415},   {252, -390}, {-162, -365}, {68, -340},   {298, -315}, {-116, -290}, {114, -265}};
+
 void animal_spawn_points(hs::Engine& engine, hs::SceneObject& root) {
   for (int i = 0; i < kAnimalSpawnPoints; ++i) {
-    float x = -300.0f + static_cast<float>((i * 5) % kAnimalSpawnPoints) * 46.0f;
-    float z = -590.0f + static_cast<float>(i) * 25.0f;
+    const hs::Vec2 at = kAnimalSpawnAt[i];
     hs::SceneObject& p = engine.create_object("SpawnPoint" + std::to_string(i), &root);
-    p.transform().set_position({x, ground_height(x, z), z});
+    p.transform().set_position({at.x, ground_height(at.x, at.y), at.y});
     p.transform().set_rotation(hs::Quat::euler(0, static_cast<float>(i * 137 % 360), 0));
   }
 }
 
-// One hunter's stand per mission along the ridge, facing the valley.
+// One hunter's stand per mission on the ridge's front slope, facing the valley. The crest
+// itself is broad and flat: from there it hides the whole valley below eye height, so the
+// rows stay where the ground already falls away.
 void player_spawn_points(hs::Engine& engine, hs::SceneObject& root) {
   for (int i = 0; i < kPlayerSpawnPoints; ++i) {
-    float x = -200.0f + static_cast<float>(i % 10) * 45.0f;
-    float z = -640.0f - static_cast<float>(i / 10) * 25.0f;
+    float x = -170.0f + static_cast<float>(i % 10) * 40.0f;
+    float z = -625.0f - static_cast<float>(i / 10) * 10.0f;
     hs::SceneObject& p = engine.create_object("PlayerPoint" + std::to_string(i), &root);
     p.transform().set_position({x, ground_height(x, z), z});
     p.transform().set_rotation(hs::Quat::euler(0, -x * 0.05f, 0));
