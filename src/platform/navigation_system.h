@@ -35,6 +35,7 @@ class NavigationSystem final : public EngineSystem {
   void set_mesh(dtNavMesh* mesh, const navigation::BuildSettings& settings);
   void clear();
   bool has_mesh() const { return mesh_ != nullptr; }
+  const dtNavMesh* mesh() const { return mesh_.get(); }
 
   struct MeshPoint {
     dtPolyRef poly;

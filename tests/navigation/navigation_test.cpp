@@ -2,8 +2,10 @@
 #include "platform/navigation.h"
 
 #include <cmath>
+#include <string>
 
 #include "physics/physics_fixture.h"
+#include "platform/navigation_system.h"
 
 namespace {
 
@@ -175,6 +177,43 @@ TEST(NavigationSceneTest, SceneBuilderBuildsTheMeshBeforeItsObjectsAreEnabled) {
   ASSERT_TRUE(on_deck);
   EXPECT_NEAR(on_deck->y, 10.0f, 0.3f);
   hs::log_set_echo(true);
+}
+
+}  // namespace
+
+namespace {
+
+// Every tile's bytes in tile order: two builds that agree here give agents the same paths.
+std::string mesh_bytes(hs::Engine& engine) {
+  const dtNavMesh* mesh = engine.system<hs::NavigationSystem>()->mesh();
+  std::string bytes;
+  for (int i = 0; i < mesh->getMaxTiles(); ++i)
+    if (const dtMeshTile* tile = mesh->getTile(i); tile && tile->header)
+      bytes.append(reinterpret_cast<const char*>(tile->data), static_cast<size_t>(tile->dataSize));
+  return bytes;
+}
+
+// Replays rely on the animals walking the same paths, so the mesh built on many threads
+// must come out byte for byte as the one built on a single thread, whatever thread takes
+// which tile.
+TEST_F(NavigationTest, MeshIsTheSameWhateverTheThreadsThatBuildIt) {
+  for (int i = 0; i < 12; ++i) {
+    auto& rock = engine->create_object("rock" + std::to_string(i));
+    rock.transform().set_position(
+        {10.0f + static_cast<float>(i % 4) * 27, 8, 12.0f + static_cast<float>(i / 4) * 35});
+    rock.add<hs::BoxCollider>(Vec3{3.0f + static_cast<float>(i % 3), 12, 4});
+  }
+  navigation::BuildSettings settings;
+  settings.tile_size = 32;  // many small tiles, so the threads interleave
+  settings.threads = 1;
+  ASSERT_TRUE(navigation::build_for_scene(*engine, settings).ok);
+  const std::string single = mesh_bytes(*engine);
+  ASSERT_FALSE(single.empty());
+  for (int threads : {2, 3, 8}) {
+    settings.threads = threads;
+    ASSERT_TRUE(navigation::build_for_scene(*engine, settings).ok);
+    EXPECT_TRUE(mesh_bytes(*engine) == single) << threads << " threads built another mesh";
+  }
 }
 
 }  // namespace
