@@ -5,6 +5,8 @@
 
 #include "platform/render.h"
 #include "scenes/main_menu_parts.h"
+#include "scenes/rifle_card.h"
+#include "scenes/rifle_table.h"
 #include "scenes/ui_kit.h"
 #include "shell/CameraLookSc.h"
 #include "shell/Guns_Selection_Tarn.h"
@@ -21,22 +23,20 @@ using Shop = Guns_Selection_Tarn;
 
 constexpr int kRifles = 6;
 
+// How each rifle looks on the stand. What it does is in assets/rifles.txt, which the cards
+// read, so the shop never promises another rifle than the one the hunt hands out.
 struct RifleLook {
-  const char* name;
-  const char* damage;
-  const char* range;
-  const char* zoom;
-  const char* stability;
   Color body;
   float barrel;  // metres
 };
+
 const std::array<RifleLook, kRifles> kRifleLooks = {{
-    {"HUNTER 308", "40", "300 m", "4x", "60", Color::from_bytes(80, 60, 40), 0.55f},
-    {"RANGER 7MM", "55", "450 m", "6x", "65", Color::from_bytes(60, 60, 62), 0.60f},
-    {"TRACKER 300", "65", "600 m", "8x", "70", Color::from_bytes(70, 80, 60), 0.65f},
-    {"STALKER 338", "75", "800 m", "10x", "75", Color::from_bytes(40, 40, 44), 0.70f},
-    {"TITAN 50", "90", "1000 m", "12x", "80", Color::from_bytes(90, 85, 70), 0.80f},
-    {"APEX 408", "100", "1200 m", "16x", "90", Color::from_bytes(30, 30, 34), 0.85f},
+    {Color::from_bytes(80, 60, 40), 0.55f},
+    {Color::from_bytes(60, 60, 62), 0.60f},
+    {Color::from_bytes(70, 80, 60), 0.65f},
+    {Color::from_bytes(40, 40, 44), 0.70f},
+    {Color::from_bytes(90, 85, 70), 0.80f},
+    {Color::from_bytes(30, 30, 34), 0.85f},
 }};
 
 void part(hs::Engine& engine, hs::SceneObject& rifle, const char* name, hs::PrimitiveMesh mesh,
@@ -67,21 +67,19 @@ hs::SceneObject& rifle_model(hs::Engine& engine, hs::SceneObject& stand, int num
 }
 
 hs::SceneObject& spec_card(hs::Engine& engine, hs::SceneObject& panel, int number) {
-  const RifleLook& look = kRifleLooks[static_cast<std::size_t>(number)];
   hs::SceneObject& card =
       kit::box(engine, "Specification" + std::to_string(number), panel, {-470, 40}, {300, 300});
   card.add<hs::Image>().color = Color::from_bytes(10, 16, 12, 200);
-  kit::label(engine, "Name", card, look.name, {0, 110}, {280, 50}, 30);
-  const std::array<std::pair<const char*, const char*>, 4> rows = {{{"DAMAGE", look.damage},
-                                                                    {"RANGE", look.range},
-                                                                    {"ZOOM", look.zoom},
-                                                                    {"STABILITY", look.stability}}};
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  const scenes::RifleTable& table = scenes::RifleTable::Shared();
+  // An unreadable table has been reported; the card stays blank rather than invent figures.
+  const RifleCard figures = number < table.size() ? rifle_card(table.at(number)) : RifleCard{};
+  kit::label(engine, "Name", card, figures.name, {0, 110}, {280, 50}, 30);
+  for (std::size_t i = 0; i < figures.rows.size(); ++i) {
+    const auto& [title, value] = figures.rows[i];
     const float y = 40.0f - 55.0f * static_cast<float>(i);
-    kit::label(engine, std::string(rows[i].first), card, rows[i].first, {-60, y}, {150, 40}, 22,
-               hs::TextAnchor::middle_left);
-    kit::label(engine, std::string(rows[i].first) + "Value", card, rows[i].second, {80, y},
-               {120, 40}, 22, hs::TextAnchor::middle_right);
+    kit::label(engine, title, card, title, {-60, y}, {150, 40}, 22, hs::TextAnchor::middle_left);
+    kit::label(engine, title + "Value", card, value, {80, y}, {120, 40}, 22,
+               hs::TextAnchor::middle_right);
   }
   card.set_active(number == Shop::g_no);
   return card;

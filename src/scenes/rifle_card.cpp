@@ -1,0 +1,42 @@
+#include "scenes/rifle_card.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace scenes {
+namespace {
+
+// The player's camera keeps the engine's default view when no scope is up.
+constexpr float kUnzoomedFieldOfView = 60.0f;
+
+// Magnification against the player's unzoomed view, to a tenth where it is not whole.
+std::string zoom_text(const std::vector<float>& fields_of_view) {
+  if (fields_of_view.empty()) return "-";
+  const float narrowest = *std::min_element(fields_of_view.begin(), fields_of_view.end());
+  if (narrowest <= 0) return "-";
+  const float power = std::round(kUnzoomedFieldOfView / narrowest * 10.0f) / 10.0f;
+  std::string text = std::to_string(static_cast<int>(power));
+  const int tenth = static_cast<int>(std::lround(power * 10.0f)) % 10;
+  if (tenth != 0) text += "." + std::to_string(tenth);
+  return text + "x";
+}
+
+std::string capitals(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+RifleCard rifle_card(const RifleEntry& rifle) {
+  RifleCard card;
+  card.name = capitals(rifle.name);
+  card.rows = {{{"DAMAGE", std::to_string(rifle.damage)},
+                {"ZOOM", zoom_text(rifle.zoom)},
+                {"MAGAZINE", std::to_string(rifle.clip_size)},
+                {"RECOIL", std::to_string(static_cast<int>(std::lround(rifle.kick))) + "\u00b0"}}};
+  return card;
+}
+
+}  // namespace scenes
