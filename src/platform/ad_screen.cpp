@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -93,15 +94,48 @@ std::optional<Rect> full_screen_close_button() {
   return full_screen_ad_layout().close_button;
 }
 
+std::optional<ads::BannerInfo> banner_at(Vec2 p, const Screen& s) {
+  const auto backend = ads::installed_backend();
+  if (!backend || backend->full_screen()) return std::nullopt;
+  const std::vector<ads::BannerInfo> banners = backend->banners();
+  // Drawn in creation order, so the last one under the point is the one on top.
+  for (auto it = banners.rbegin(); it != banners.rend(); ++it)
+    if (it->visible && banner_rect(*it, s).contains(p)) return *it;
+  return std::nullopt;
+}
+
 // --- AdScreenSystem --------------------------------------------------------------------
 
 AdScreenSystem::AdScreenSystem(Engine& engine) {
-  // The cover looks the system up each frame rather than holding on to it: the engine may
-  // free its systems in any order at shut-down.
-  install_input(engine).set_cover([&engine](const Input& in) {
+  // The cover and the claim look the system up each frame rather than holding on to it: the
+  // engine may free its systems in any order at shut-down.
+  Input& in = install_input(engine);
+  in.set_cover([&engine](const Input& frame) {
     AdScreenSystem* self = engine.system<AdScreenSystem>();
-    return self != nullptr && self->take_input(in);
+    return self != nullptr && self->take_input(frame);
   });
+  in.set_pointer_claim([&engine](Vec2 p) {
+    const AdScreenSystem* self = engine.system<AdScreenSystem>();
+    return self != nullptr && self->claims(p);
+  });
+}
+
+void AdScreenSystem::take_banner_taps(const Input& in) {
+  for (const PointerEvent& e : in.claimed_pointer_events()) {
+    const std::optional<ads::BannerInfo> here = banner_at(e.position);
+    const std::uint64_t id = here ? here->id : 0;
+    if (e.down) {
+      pressed_banner_ = id;
+      continue;
+    }
+    // As with the game's buttons, a tap counts where it was both pressed and released.
+    if (std::exchange(pressed_banner_, 0) != id || id == 0) continue;
+    const auto backend = ads::installed_backend();
+    if (backend && backend->click_banner(id)) {
+      log_info("ads: tap on the " + std::string(ads::network_token(here->network)) + " " +
+               std::string(ads::kind_name(here->kind)));
+    }
+  }
 }
 
 AdScreenSystem::Target AdScreenSystem::target_at(Vec2 p) const {
@@ -112,14 +146,15 @@ AdScreenSystem::Target AdScreenSystem::target_at(Vec2 p) const {
 }
 
 bool AdScreenSystem::take_input(const Input& in) {
+  take_banner_taps(in);
   const auto backend = shown_backend();
   if (!backend) {
     pressed_ = Target::none;
     return false;
   }
   // The player's part in the transcript, so a run's log tells who ended the ad and how.
-  const std::string what = std::string(ads::network_token(backend->full_screen()->network)) +
-                           " " + std::string(ads::kind_name(backend->full_screen()->kind));
+  const std::string what = std::string(ads::network_token(backend->full_screen()->network)) + " " +
+                           std::string(ads::kind_name(backend->full_screen()->kind));
   if (in.get_key_down(Key::escape)) {
     log_info("ads: back closes the " + what);
     pressed_ = Target::none;

@@ -94,6 +94,7 @@ struct Unit : std::enable_shared_from_this<Unit> {
   float width = 0;
   float height = 0;
   bool visible = false;
+  std::uint64_t banner_id = 0;
   bool shows_when_loaded = false;  // first-network banners appear as soon as they load
 
   bool rewarded() const {
@@ -552,7 +553,20 @@ void AdBackend::finish_full_screen(bool watched_enough) {
 }
 
 void AdBackend::add_banner(const std::shared_ptr<Unit>& unit) {
+  unit->banner_id = next_banner_id_++;
   banner_units_.push_back(unit);
+}
+
+bool AdBackend::click_banner(std::uint64_t id) {
+  for (const auto& weak : banner_units_) {
+    const auto unit = weak.lock();
+    if (!unit || unit->banner_id != id) continue;
+    if (unit->gone() || unit->state != UnitState::loaded || !unit->visible) return false;
+    record(unit->tag("click"));
+    queue(unit, 0, [](Unit& u) { u.deliver_clicked(); });
+    return true;
+  }
+  return false;
 }
 
 std::vector<BannerInfo> AdBackend::banners() const {
@@ -561,7 +575,7 @@ std::vector<BannerInfo> AdBackend::banners() const {
     const auto unit = weak.lock();
     if (!unit || unit->gone() || unit->state != UnitState::loaded) continue;
     out.push_back({unit->network, unit->kind, unit->unit_id, unit->position, unit->width,
-                   unit->height, unit->visible});
+                   unit->height, unit->visible, unit->banner_id});
   }
   return out;
 }

@@ -261,6 +261,7 @@ struct BannerInfo {
   float width = 0;  // in reference units
   float height = 0;
   bool visible = false;
+  std::uint64_t id = 0;  // this banner view's own number, for click_banner()
 };
 
 // What a load comes to: filled, or failed with the network's error text.
@@ -301,6 +302,11 @@ class AdBackend {
 
   // Banners and rectangles that are loaded, in creation order (visible or hidden).
   std::vector<BannerInfo> banners() const;
+  // The user taps a banner or rectangle on screen: its network's click event follows on the
+  // next poll (the first network's banner views report it as opening and closed, as when the
+  // ad's page is shown and left; the second network's ad views as did_click). False, and
+  // nothing happens, when that banner is gone, not loaded or hidden.
+  bool click_banner(std::uint64_t id);
 
   // Every SDK call in order, e.g. "admob.interstitial.load ca-…", "unityad.show video".
   const std::vector<std::string>& calls() const { return calls_; }
@@ -353,6 +359,7 @@ class AdBackend {
   std::optional<FullScreenAd> full_screen_;
   std::weak_ptr<detail::Unit> full_screen_unit_;
   std::vector<std::weak_ptr<detail::Unit>> banner_units_;
+  std::uint64_t next_banner_id_ = 1;
   std::vector<std::weak_ptr<detail::Unit>> units_;
   std::vector<std::string> calls_;
   bool third_initialized_ = false;

@@ -119,6 +119,7 @@ void Input::on_input(Engine& engine) {
   mouse_delta_ = {};
   wheel_ = 0;
   pointer_events_.clear();
+  claimed_events_.clear();
   // Keys released under a cover are the game's again from the next frame on.
   for (int i = 0; i < kKeyCount; ++i)
     if (!keys_[i].held) swallowed_[i] = false;
@@ -146,8 +147,10 @@ void Input::apply_cover() {
 void Input::end_swallow() {
   auto up = std::find_if(pointer_events_.begin(), pointer_events_.end(),
                          [](const PointerEvent& e) { return !e.down; });
-  if (up != pointer_events_.end()) pointer_events_.erase(pointer_events_.begin(), up + 1);
-  else pointer_events_.clear();
+  if (up != pointer_events_.end())
+    pointer_events_.erase(pointer_events_.begin(), up + 1);
+  else
+    pointer_events_.clear();
 }
 
 void Input::apply_queued() {
@@ -162,6 +165,7 @@ void Input::apply(const Event& e) {
     case Event::pointer_press: {
       if (e.kind == Event::pointer_press) {
         if (!e.at_current) pointer_ = e.value;
+        if (take_claimed({pointer_, e.down})) break;
         pointer_events_.push_back({pointer_, e.down});
       }
       KeyState& k = keys_[static_cast<int>(e.key)];
@@ -171,6 +175,7 @@ void Input::apply(const Event& e) {
       break;
     }
     case Event::mouse_motion:
+      if (claimed_held_) break;  // the drag of a claimed press
       mouse_delta_ = mouse_delta_ + e.value;
       break;
     case Event::pointer_move:
@@ -180,6 +185,8 @@ void Input::apply(const Event& e) {
       wheel_ += e.value.x;
       break;
     case Event::release_all:
+      // A claimed press let go this way (focus lost) was no tap.
+      claimed_held_ = false;
       for (int i = 1; i < kKeyCount; ++i) {
         KeyState& k = keys_[i];
         if (!k.held) continue;
@@ -189,6 +196,18 @@ void Input::apply(const Event& e) {
       }
       break;
   }
+}
+
+// Whether the pointer event belongs to a claimed press; only a fresh press can be claimed, so
+// a press the game already holds stays the game's to its release.
+bool Input::take_claimed(const PointerEvent& e) {
+  if (!claimed_held_) {
+    const bool fresh = e.down && !keys_[static_cast<int>(Key::mouse_left)].held;
+    if (!fresh || !claim_ || !claim_(e.position)) return false;
+  }
+  claimed_events_.push_back(e);
+  claimed_held_ = e.down;
+  return true;
 }
 
 // A key pressed and released within one frame still counts as held for that frame, so a

@@ -106,6 +106,20 @@ class Input final : public EngineSystem {
   using Cover = std::function<bool(const Input&)>;
   void set_cover(Cover cover) { cover_ = std::move(cover); }
 
+  // Something drawn over part of the game (a banner ad) owns the presses that start on it:
+  // `claim` is asked where each new press of the pointer lands. A press it claims is the
+  // claimer's to the end: the press, the mouse motion while it is held (its drag) and its
+  // release never reach the game (no pointer event, no mouse button, no motion) and are
+  // listed in claimed_pointer_events() instead, for the cover to read. Presses it leaves
+  // alone, and everything else of the frame, reach the game as ever. One claim at a time;
+  // an empty function removes it.
+  using PointerClaim = std::function<bool(Vec2 position)>;
+  void set_pointer_claim(PointerClaim claim) { claim_ = std::move(claim); }
+  // This frame's presses and releases of claimed presses, in order.
+  const std::vector<PointerEvent>& claimed_pointer_events() const { return claimed_events_; }
+  // A claimed press is being held.
+  bool pointer_claimed() const { return claimed_held_; }
+
   // Game side ---------------------------------------------------------------------------
   bool get_key(Key key) const;
   bool get_key_down(Key key) const;
@@ -172,6 +186,7 @@ class Input final : public EngineSystem {
   void end_swallow();
   const std::vector<Key>* binding(std::string_view name) const;
   void apply(const Event& e);
+  bool take_claimed(const PointerEvent& e);
   float key_axis(Key negative_a, Key negative_b, Key positive_a, Key positive_b) const;
 
   std::vector<Event> queue_;
@@ -184,6 +199,9 @@ class Input final : public EngineSystem {
   std::vector<PointerEvent> pointer_events_;
   InputScript script_;
   Cover cover_;
+  PointerClaim claim_;
+  bool claimed_held_ = false;
+  std::vector<PointerEvent> claimed_events_;
   std::array<bool, kKeyCount> swallowed_{};  // held under a cover, hidden until released
 };
 

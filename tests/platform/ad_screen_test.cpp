@@ -1,10 +1,12 @@
-// Where sandbox ads sit on screen, and the player's taps and back key while a full-screen
-// ad covers the game.
+// Where sandbox ads sit on screen, the player's taps and back key while a full-screen ad
+// covers the game, and taps on the banners and rectangles that lie over it.
 #include "platform/ad_screen.h"
 
 #include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
+#include "platform/fps_controller.h"
+#include "platform/touch_input.h"
 #include "platform/ui.h"
 
 namespace hs {
@@ -56,8 +58,8 @@ TEST(AdScreenLayout, FullScreenAdFillsTheWindowWithCloseTopRightClearOfThePanel)
   for (const Case& c : cases) {
     const FullScreenAdLayout l = full_screen_ad_layout(c.screen);
     const std::string at = std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height);
-    EXPECT_EQ(l.screen, Rect(0, 0, static_cast<float>(c.screen.width),
-                             static_cast<float>(c.screen.height)))
+    EXPECT_EQ(l.screen,
+              Rect(0, 0, static_cast<float>(c.screen.width), static_cast<float>(c.screen.height)))
         << at;
     EXPECT_EQ(l.close_button, c.close) << at;
     EXPECT_EQ(l.countdown, c.countdown) << at;
@@ -127,7 +129,7 @@ class AdScreenTest : public testing::EngineTest {
 TEST_F(AdScreenTest, TapsUnderTheAdNeverReachTheGameAndCloseClosesIt) {
   show_interstitial();
   const FullScreenAdLayout l = full_screen_ad_layout();
-  tap({l.panel.x + 5, l.panel.y_max() - 5});    // the ad body
+  tap({l.panel.x + 5, l.panel.y_max() - 5});          // the ad body
   tap({4, static_cast<float>(screen().height) - 4});  // the dimmed game beside the panel
   EXPECT_EQ(sandbox->count_calls("admob.interstitial.click"), 1);
   EXPECT_TRUE(sandbox->full_screen()) << "only the close button or back closes the ad";
@@ -234,6 +236,184 @@ TEST_F(AdScreenTest, CloseButtonIsKnownOnlyWhileAnAdIsUp) {
   EXPECT_FALSE(full_screen_close_button());
   show_interstitial();
   EXPECT_EQ(full_screen_close_button(), full_screen_ad_layout().close_button);
+}
+
+// A phone's hunt in small: a button over the top half of the screen (where the first
+// network's banner and rectangle go), the rifle's fire zone over the bottom half (the second
+// network's banner), and the aim zone over all of it.
+class Rifle : public FPSWeaponHandler {
+ public:
+  testing::EventLog* events = nullptr;
+  void Shoot() override { events->add("shot"); }
+};
+
+class BannerTapTest : public testing::EngineTest {
+ protected:
+  BannerTapTest() {
+    set_screen_size(1280, 720);
+    install_ui(*engine);
+    install_touch_input(*engine);
+    ads::ensure_ad_system(*engine);
+    install_ad_screen(*engine);
+    ads::SandboxSettings settings;
+    settings.latency = 0.05;
+    sandbox = std::make_shared<ads::AdSandbox>(settings);
+    ads::install_backend(sandbox);
+
+    SceneObject& canvas = engine->create_object("Canvas");
+    canvas.add<Canvas>();
+    SceneObject& top = engine->create_object("TopButton", &canvas);
+    top.add<UIRect>().stretch().anchor_min = {0, 0.5f};
+    top.add<Image>();
+    top.add<Button>().add_listener([this] { events.add("button"); });
+
+    SceneObject& player = engine->create_object("Player");
+    player.add<Rifle>().events = &events;
+    auto& zones = player.add<FPSTouchZones>();
+    zones.fire_zone = {0, 360, 1280, 360};
+    zones.aim_zone = {0, 0, 1280, 720};
+    step();
+  }
+
+  void tap(Vec2 p) {
+    input().push_pointer(p, true);
+    step();
+    input().push_pointer(p, false);
+    step(2);  // the click's events come at the next poll
+  }
+  // Creates the network's banner or rectangle; `ready` lets it load and show.
+  Rect put_up(ads::Network network, ads::AdKind kind, bool ready = true) {
+    const bool rectangle = kind == ads::AdKind::rectangle;
+    if (network == ads::Network::first) {
+      first = sandbox->first().create_banner_view(
+          kUnit, rectangle ? ads::BannerSize::medium_rectangle : ads::BannerSize::banner,
+          rectangle ? ads::ScreenPosition::top_right : ads::ScreenPosition::top);
+      first->opening += [this] { events.add("opening"); };
+      first->closed += [this] { events.add("closed"); };
+      first->load();
+    } else {
+      second = sandbox->second().create_ad_view("fb_banner_1",
+                                                rectangle ? ads::SecondAdSize::rectangle_height_250
+                                                          : ads::SecondAdSize::banner_height_50);
+      second->did_click += [this] { events.add("did_click"); };
+      second->did_load += [this, rectangle] {
+        second->show(rectangle ? ads::ScreenPosition::top_left : ads::ScreenPosition::bottom,
+                     rectangle ? 300.f : 320.f);
+      };
+      second->load();
+    }
+    if (!ready) return {};
+    step(6);
+    const auto banners = sandbox->banners();
+    EXPECT_EQ(banners.size(), 1u);
+    return banners.empty() ? Rect{} : banner_rect(banners.front());
+  }
+  // What reached the game or the ad since the last look.
+  std::vector<std::string> taken() { return std::exchange(events.events, {}); }
+
+  std::shared_ptr<ads::AdSandbox> sandbox;
+  std::shared_ptr<ads::FirstBannerView> first;
+  std::shared_ptr<ads::SecondAdView> second;
+};
+
+TEST_F(BannerTapTest, ATapOnABannerClicksItAndAHairOutsideIsTheGamesAsEver) {
+  using N = ads::Network;
+  using K = ads::AdKind;
+  struct Case {
+    N network;
+    K kind;
+    const char* click_call;
+    std::vector<std::string> ad_events;  // what the network's SDK reports for the click
+    const char* beside;                  // what a tap just outside the ad does
+  };
+  const Case cases[] = {
+      {N::first, K::banner, "admob.banner.click", {"opening", "closed"}, "button"},
+      {N::first, K::rectangle, "admob.rectangle.click", {"opening", "closed"}, "button"},
+      {N::second, K::banner, "fb.banner.click", {"did_click"}, "shot"},
+      {N::second, K::rectangle, "fb.rectangle.click", {"did_click"}, "button"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.click_call);
+    if (first) first->destroy();  // one ad on screen at a time
+    if (second) second->dispose();
+    log.clear();
+    const Rect r = put_up(c.network, c.kind);
+    ASSERT_GT(r.width, 0);
+    taken();
+
+    tap(r.center());
+    EXPECT_EQ(sandbox->count_calls(c.click_call), 1);
+    EXPECT_EQ(taken(), c.ad_events) << "no shot, no button: the tap was the ad's";
+    const std::string what =
+        std::string(ads::network_token(c.network)) + " " + std::string(ads::kind_name(c.kind));
+    EXPECT_EQ(log.count("ads: tap on the " + what), 1);
+
+    // Just below the ad (or beside it, for one at the bottom) the game has the tap.
+    const bool at_bottom = r.y_max() >= static_cast<float>(screen().height);
+    tap(at_bottom ? Vec2{r.x - 2, r.center().y} : Vec2{r.center().x, r.y_max() + 2});
+    EXPECT_EQ(taken(), std::vector<std::string>{c.beside});
+    EXPECT_EQ(sandbox->count_calls(c.click_call), 1);
+  }
+}
+
+TEST_F(BannerTapTest, HiddenAndStillLoadingBannersTakeNothing) {
+  const Rect r = put_up(ads::Network::first, ads::AdKind::banner);
+  first->hide();
+  tap(r.center());
+  EXPECT_EQ(taken(), std::vector<std::string>{"button"});
+  first->show();
+  tap(r.center());
+  EXPECT_EQ(taken(), (std::vector<std::string>{"opening", "closed"}));
+
+  put_up(ads::Network::second, ads::AdKind::banner, /*ready=*/false);
+  const Vec2 bottom{640, 710};  // where it will be, once loaded and shown
+  tap(bottom);
+  EXPECT_EQ(taken(), std::vector<std::string>{"shot"});
+  EXPECT_EQ(sandbox->count_calls("admob.banner.click"), 1);
+  EXPECT_EQ(sandbox->count_calls("fb.banner.click"), 0);
+}
+
+TEST_F(BannerTapTest, APressThatStartsOnTheBannerIsItsOwnEvenWhenDraggedOffIt) {
+  const Rect r = put_up(ads::Network::second, ads::AdKind::banner);
+  taken();
+  input().push_pointer(r.center(), true);
+  step();
+  // The finger slides off the ad, over the fire zone and the button.
+  for (float y : {600.f, 400.f, 200.f}) {
+    input().push_mouse_move(0, -100);
+    input().push_pointer_move({r.center().x, y});
+    step();
+    EXPECT_EQ(touch_input().get_axis("Mouse X"), 0.0f);
+    EXPECT_EQ(touch_input().get_axis("Mouse Y"), 0.0f) << "the drag does not turn the view";
+  }
+  input().push_pointer({r.center().x, 200}, false);
+  step(2);
+  EXPECT_TRUE(taken().empty()) << "released elsewhere: no click, no shot, no button";
+  EXPECT_EQ(sandbox->count_calls("fb.banner.click"), 0);
+
+  // The next press away from the ad is the game's again, drag and all.
+  input().push_pointer({640, 500}, true);
+  step();
+  input().push_pointer_move({700, 500});
+  step();
+  EXPECT_GT(touch_input().get_axis("Mouse X"), 0.0f);
+  input().push_pointer({700, 500}, false);
+  step();
+  EXPECT_EQ(taken(), std::vector<std::string>{"shot"});
+}
+
+TEST_F(BannerTapTest, AFullScreenAdOverTheBannersKeepsTheWholeScreen) {
+  const Rect r = put_up(ads::Network::first, ads::AdKind::banner);
+  auto ad = sandbox->first().create_interstitial(kUnit);
+  ad->load();
+  ASSERT_TRUE(engine->run_until([&] { return ad->is_loaded(); }, 60, testing::kStep));
+  ad->show();
+  taken();
+  EXPECT_FALSE(banner_at(r.center()));
+  tap(r.center());
+  EXPECT_TRUE(taken().empty());
+  EXPECT_EQ(sandbox->count_calls("admob.banner.click"), 0);
+  EXPECT_TRUE(sandbox->full_screen());
 }
 
 }  // namespace

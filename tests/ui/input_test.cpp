@@ -143,6 +143,64 @@ TEST_F(InputTest, ScriptPlaysInputOnItsFrames) {
   EXPECT_TRUE(in.script().empty());
 }
 
+// The left 100 pixels belong to something drawn over the game; the rest is the game's.
+TEST_F(InputTest, ClaimedPressKeepsItsDragAndReleaseFromTheGameAndLeavesTheRestAlone) {
+  in.set_pointer_claim([](Vec2 p) { return p.x < 100; });
+  auto claimed = [&] {
+    std::string s;
+    for (const auto& e : in.claimed_pointer_events()) s += e.down ? "press " : "release ";
+    return s;
+  };
+  in.push_pointer({50, 50}, true);
+  in.push_key(Key::r, true);
+  step();
+  EXPECT_EQ(claimed(), "press ");
+  EXPECT_TRUE(in.pointer_claimed());
+  EXPECT_TRUE(in.pointer_events().empty());
+  EXPECT_FALSE(in.get_mouse_button_down(0));
+  EXPECT_FALSE(in.get_button("Fire1"));
+  EXPECT_TRUE(in.get_key_down(Key::r)) << "keys of the same frame are the game's";
+
+  // The drag, and the release wherever it lands, stay with the claim.
+  in.push_mouse_move(30, 4);
+  in.push_pointer_move({180, 54});
+  step();
+  EXPECT_EQ(in.get_axis("Mouse X"), 0.0f);
+  EXPECT_FALSE(in.get_mouse_button(0));
+  in.push_pointer({180, 54}, false);
+  in.push_mouse_move(5, 0);  // after the release: the game's again
+  step();
+  EXPECT_EQ(claimed(), "release ");
+  EXPECT_TRUE(in.pointer_events().empty());
+  EXPECT_FALSE(in.get_mouse_button_up(0));
+  EXPECT_GT(in.get_axis("Mouse X"), 0.0f);
+  EXPECT_FALSE(in.pointer_claimed());
+
+  // A press outside is the game's, and so is its release over the claimed place.
+  in.push_pointer({300, 50}, true);
+  step();
+  EXPECT_TRUE(in.get_mouse_button_down(0));
+  in.push_pointer({50, 50}, false);
+  step();
+  EXPECT_TRUE(in.get_mouse_button_up(0));
+  EXPECT_EQ(in.pointer_events().size(), 1u);
+  EXPECT_EQ(claimed(), "");
+
+  // A quick tap inside within one frame is all the claim's; focus loss ends a held claim.
+  in.push_pointer({20, 20}, true);
+  in.push_pointer({20, 20}, false);
+  in.push_pointer({30, 30}, true);
+  step();
+  EXPECT_EQ(claimed(), "press release press ");
+  EXPECT_FALSE(in.get_mouse_button(0));
+  in.push_release_all();
+  in.push_mouse_move(5, 0);
+  step();
+  EXPECT_FALSE(in.pointer_claimed());
+  EXPECT_TRUE(in.pointer_events().empty()) << "the claimed press was never the game's";
+  EXPECT_GT(in.get_axis("Mouse X"), 0.0f);
+}
+
 TEST_F(InputTest, KeyNamesRoundTrip) {
   for (int i = 1; i < kKeyCount; ++i) {
     const Key k = static_cast<Key>(i);

@@ -14,7 +14,7 @@ void install_facilities(Engine& engine, const Options&) {
   // Web answers, ad network events and analytics checks are delivered in the poll step.
   ensure_web_system(engine);
   ads::ensure_ad_system(engine);
-  install_ad_screen(engine);  // a full-screen ad takes the player's input while it is up
+  install_ad_screen(engine);  // ads on screen take the player's taps on them
   analytics::ensure_analytics_system(engine);
 }
 

@@ -2,6 +2,8 @@
 // first network's medium rectangle on panels.
 #include "ads/networks/RectanglePanels.h"
 #include "ads/networks/ads_ui_fixture.h"
+#include "platform/ad_screen.h"
+#include "platform/input.h"
 
 namespace adsui {
 namespace {
@@ -143,6 +145,38 @@ TEST_F(BannerTest, AClosingRectanglePanelWithNoRectangleStillBringsTheBannerBack
   step(2);
   EXPECT_EQ(calls("fb.banner.load"), loads + 1);
   EXPECT_TRUE(fb.is_baner_on);
+}
+
+// The player taps the banners the adapters put up: each network hears of the click through
+// its own SDK events, and the first network's banner logs the ad opening and closing.
+TEST_F(BannerTest, TappedBannersReportTheClickThroughTheirNetworks) {
+  hs::set_screen_size(1280, 720);
+  hs::install_ad_screen(*engine);
+  Adscaller& caller = start_caller();
+  step(2);
+  auto tap = [&](Network network) {
+    const hs::ads::BannerInfo* b = banner(network, AdKind::banner);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->visible);
+    const hs::Vec2 at = hs::banner_rect(*b).center();
+    hs::input().push_pointer(at, true);
+    step();
+    hs::input().push_pointer(at, false);
+    step(2);
+  };
+  tap(Network::second);
+  EXPECT_EQ(calls("fb.banner.click fbban-1"), 1);
+  EXPECT_EQ(log.count("ads: tap on the fb banner"), 1);
+
+  caller.hide_smartbanner();
+  caller.request_admob_smartbanner();
+  step(2);
+  EXPECT_EQ(log.count("HandleAdOpened event received"), 0);
+  tap(Network::first);
+  EXPECT_EQ(calls("admob.banner.click ban-1"), 1);
+  EXPECT_EQ(log.count("ads: tap on the admob banner"), 1);
+  EXPECT_EQ(log.count("HandleAdOpened event received"), 1);
+  EXPECT_EQ(log.count("HandleAdClosed event received"), 1);
 }
 
 }  // namespace
