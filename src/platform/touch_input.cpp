@@ -1,5 +1,7 @@
 #include "platform/touch_input.h"
 
+#include <utility>
+
 namespace hs {
 
 Input& TouchInput::engine_input() const {
@@ -29,12 +31,17 @@ bool TouchInput::get_button_up(std::string_view name) const {
   return engine_input().get_button_up(name) || touch;
 }
 
-void TouchInput::set_button(const std::string& name, bool held) { buttons_[name].held = held; }
+void TouchInput::set_button(const std::string& name, bool held) {
+  buttons_[name].next = held;
+}
 
 void TouchInput::on_input(Engine& engine) {
   engine_ = &engine;
-  axes_.clear();
-  for (auto& [name, b] : buttons_) b.was_held = b.held;
+  axes_ = std::exchange(next_axes_, {});
+  for (auto& [name, b] : buttons_) {
+    b.was_held = b.held;
+    b.held = b.next;
+  }
 }
 
 TouchInput& install_touch_input(Engine& engine) {
@@ -43,6 +50,8 @@ TouchInput& install_touch_input(Engine& engine) {
   return engine.add_system(std::make_unique<TouchInput>());
 }
 
-TouchInput& touch_input() { return install_touch_input(Engine::current()); }
+TouchInput& touch_input() {
+  return install_touch_input(Engine::current());
+}
 
 }  // namespace hs

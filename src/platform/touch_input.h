@@ -22,19 +22,25 @@ class TouchInput final : public EngineSystem {
   bool get_key_down(Key key) const { return engine_input().get_key_down(key); }
   bool get_key(Key key) const { return engine_input().get_key(key); }
 
-  // Touch zones: motion for this frame, and buttons held by a finger.
-  void add_axis(const std::string& name, float value) { axes_[name] += value; }
+  // Touch zones: motion, and buttons held by a finger. What the zones feed while a frame
+  // runs is read in the next frame, by every reader alike: components run in creation order,
+  // and a reader that runs before the zones (the first-person controller on the player's rig)
+  // would otherwise never see it.
+  void add_axis(const std::string& name, float value) { next_axes_[name] += value; }
   void set_button(const std::string& name, bool held);
 
-  // Virtual axes last one frame; button edges are worked out here.
+  // The fed values become this frame's; virtual axes last one frame, and button edges are
+  // worked out here.
   void on_input(Engine& engine) override;
 
  private:
   struct VirtualButton {
     bool held = false, was_held = false;
+    bool next = false;  // as the zones last set it
   };
   Input& engine_input() const;
   std::unordered_map<std::string, float> axes_;
+  std::unordered_map<std::string, float> next_axes_;
   std::unordered_map<std::string, VirtualButton> buttons_;
   Engine* engine_ = nullptr;
 };

@@ -382,7 +382,7 @@ TEST_F(BannerTapTest, APressThatStartsOnTheBannerIsItsOwnEvenWhenDraggedOffIt) {
   for (float y : {600.f, 400.f, 200.f}) {
     input().push_mouse_move(0, -100);
     input().push_pointer_move({r.center().x, y});
-    step();
+    step(2);
     EXPECT_EQ(touch_input().get_axis("Mouse X"), 0.0f);
     EXPECT_EQ(touch_input().get_axis("Mouse Y"), 0.0f) << "the drag does not turn the view";
   }
@@ -395,7 +395,7 @@ TEST_F(BannerTapTest, APressThatStartsOnTheBannerIsItsOwnEvenWhenDraggedOffIt) {
   input().push_pointer({640, 500}, true);
   step();
   input().push_pointer_move({700, 500});
-  step();
+  step(2);  // the zones feed the look for the frame after
   EXPECT_GT(touch_input().get_axis("Mouse X"), 0.0f);
   input().push_pointer({700, 500}, false);
   step();

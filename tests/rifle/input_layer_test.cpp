@@ -44,9 +44,12 @@ TEST_F(InputLayerTest, KeysWheelAndButtonsReachTheHolder) {
   struct Case {
     hs::Key key;
     const char* call;
-  } cases[] = {{hs::Key::r, "Reload"},           {hs::Key::q, "SwitchGun"},
-               {hs::Key::z, "OffsetAdjust 0,-1"}, {hs::Key::x, "OffsetAdjust 0,1"},
-               {hs::Key::c, "OffsetAdjust -1,0"}, {hs::Key::v, "OffsetAdjust 1,0"},
+  } cases[] = {{hs::Key::r, "Reload"},
+               {hs::Key::q, "SwitchGun"},
+               {hs::Key::z, "OffsetAdjust 0,-1"},
+               {hs::Key::x, "OffsetAdjust 0,1"},
+               {hs::Key::c, "OffsetAdjust -1,0"},
+               {hs::Key::v, "OffsetAdjust 1,0"},
                {hs::Key::left_alt, "Zoom"}};
   for (const Case& c : cases) {
     events.events.clear();
@@ -124,6 +127,28 @@ TEST_F(ControllerTest, RecoilLiftsTheMuzzleAndFadesAndHideGunSwitchesTheRifleCam
   EXPECT_FALSE(motor->gun_camera->enabled());
   motor->HideGun(true);
   EXPECT_TRUE(motor->gun_camera->enabled());
+}
+
+// On the player's rig the zones come after the controller, so they feed it for the next frame.
+TEST_F(ControllerTest, ZonesAddedAfterTheControllerStillTurnAndWalkIt) {
+  auto& zones = motor->object().add<hs::FPSTouchZones>();
+  zones.aim_zone = {400, 0, 400, 720};
+  zones.move_zone = {0, 360, 300, 360};
+  motor->walk_enabled = true;
+  step();
+  hs::input().push_pointer({500, 300}, true);
+  step();
+  hs::input().push_pointer_move({540, 300});
+  step(2);
+  EXPECT_GT(motor->yaw(), 1.0f) << "a drag in the aim zone turns the view";
+  hs::input().push_pointer({540, 300}, false);
+  hs::input().push_pointer({290, 370}, true);  // the move zone's far right, at its top
+  step(2);
+  EXPECT_GT(motor->move_direction().x, 0.5f);
+  EXPECT_GT(motor->move_direction().z, 0.5f);
+  hs::input().push_pointer({290, 370}, false);
+  step(2);
+  EXPECT_EQ(motor->move_direction().x, 0.0f);
 }
 
 }  // namespace
