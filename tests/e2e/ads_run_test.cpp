@@ -1,6 +1,6 @@
 // The ad layer around a played game on a phone, with the sandbox networks: the pause menu
-// and the outcome panels bring full-screen ads, the player closes them, and no ad ever
-// covers a shot that is being followed in bullet time.
+// and the outcome panels bring full-screen ads, the player closes them, its taps never land
+// on a banner, and no ad ever covers a shot that is being followed in bullet time.
 #include "e2e_fixture.h"
 
 namespace e2e {
@@ -29,6 +29,8 @@ TEST_F(AutoplayTest, OnAPhonePauseAndOutcomePanelsShowAdsButNeverDuringBulletTim
     ASSERT_NE(shown, -1) << "no ad after " << lines[i] << "\n" << transcript;
     EXPECT_NE(index_of(lines, "ad: closed", shown), -1);
   }
+  // The player taps named controls and the fire zone, never the banners over the game.
+  EXPECT_EQ(log.count_containing("ads: tap on the"), 0) << transcript;
   bool riding = false;
   for (const std::string& l : lines) {
     if (l == "bullet time: entered") riding = true;

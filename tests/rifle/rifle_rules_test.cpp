@@ -3,6 +3,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/ad_screen.h"
+#include "platform/ad_sdk.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/ui.h"
@@ -191,6 +193,60 @@ TEST_F(PhoneRifleTest, TheFireZoneShootsAndTheZoomSliderDoesNot) {
   hs::ui::click_at({fire.x + 10, fire.y_max() - 10});
   step(2);
   EXPECT_NE(gun().live_bullet(), nullptr);
+}
+
+// The networks' ads lie over the phone's HUD: the first network's rectangle over the pause
+// button, the second network's banner over the aim zone. What starts on them is theirs.
+TEST_F(PhoneRifleTest, AdsOverTheHudTakeTheTapsAndDragsThatStartOnThem) {
+  start_mission(1);
+  hs::ads::SandboxSettings quick;
+  quick.latency = 0.05;
+  auto sandbox = std::make_shared<hs::ads::AdSandbox>(quick);
+  hs::ads::install_backend(sandbox);
+  auto rectangle = sandbox->first().create_banner_view("ca-app-pub-1234567890123456/1111111111",
+                                                       hs::ads::BannerSize::medium_rectangle,
+                                                       hs::ads::ScreenPosition::top_right);
+  rectangle->load();
+  auto banner =
+      sandbox->second().create_ad_view("fb_banner_1", hs::ads::SecondAdSize::banner_height_50);
+  banner->did_load += [&] { banner->show(hs::ads::ScreenPosition::bottom, 320); };
+  banner->load();
+  step(10);
+  ASSERT_EQ(sandbox->banners().size(), 2u);
+
+  const hs::Vec2 pause = hs::ui::screen_rect(*engine->find("PauseButton")).center();
+  ASSERT_TRUE(hs::banner_at(pause)) << "the rectangle covers the pause button";
+  hs::ui::click_at(pause);
+  step(3);
+  EXPECT_FALSE(hud().pausedPanel.get()->active_self()) << "the tap was the rectangle's";
+  EXPECT_EQ(sandbox->count_calls("admob.rectangle.click"), 1);
+
+  // A drag that starts on the banner does not turn the view; the same drag above it does.
+  const hs::Rect strip = hs::banner_rect(sandbox->banners()[1]);
+  ASSERT_EQ(strip.y_max(), static_cast<float>(hs::screen().height));
+  for (float y : {strip.center().y, strip.y - 40}) {
+    const float yaw = motor().yaw();
+    hs::input().push_pointer({strip.center().x, y}, true);
+    step();
+    for (int i = 1; i <= 3; ++i) {
+      hs::input().push_pointer_move({strip.center().x + 40.0f * i, y});
+      step();
+    }
+    hs::input().push_pointer({strip.center().x + 120, y}, false);
+    step();
+    const bool on_banner = y > strip.y;
+    if (on_banner)
+      EXPECT_FLOAT_EQ(motor().yaw(), yaw);
+    else
+      EXPECT_GT(motor().yaw(), yaw + 1.0f);
+  }
+  EXPECT_EQ(gun().live_bullet(), nullptr);
+
+  // Hidden, the rectangle leaves the pause button to the player.
+  rectangle->hide();
+  hs::ui::click_at(pause);
+  step(3);
+  EXPECT_TRUE(hud().pausedPanel.get()->active_self());
 }
 
 }  // namespace
