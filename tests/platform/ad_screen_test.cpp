@@ -81,21 +81,26 @@ TEST(AdScreenLayout, CountdownTextRoundsUpUntilTheRewardIsEarned) {
   EXPECT_EQ(reward_countdown_text(plain, 0.0), "");
 }
 
-// The game's facilities as a run installs them, a sandbox with quick loads, and a game
-// button under where the full-screen ad will be.
+// The game's ad facilities as a run installs them, on a 1280 x 720 screen, over a sandbox
+// with quick loads and a two-second reward.
+std::shared_ptr<ads::AdSandbox> install_screen_and_sandbox(Engine& engine) {
+  set_screen_size(1280, 720);
+  install_ui(engine);
+  ads::ensure_ad_system(engine);
+  install_ad_screen(engine);
+  ads::SandboxSettings settings;
+  settings.latency = 0.05;
+  settings.reward_seconds = 2.0;
+  auto sandbox = std::make_shared<ads::AdSandbox>(settings);
+  ads::install_backend(sandbox);
+  return sandbox;
+}
+
+// Those facilities and a game button under where the full-screen ad will be.
 class AdScreenTest : public testing::EngineTest {
  protected:
   AdScreenTest() {
-    set_screen_size(1280, 720);
-    install_ui(*engine);
-    ads::ensure_ad_system(*engine);
-    install_ad_screen(*engine);
-    ads::SandboxSettings settings;
-    settings.latency = 0.05;
-    settings.reward_seconds = 2.0;
-    sandbox = std::make_shared<ads::AdSandbox>(settings);
-    ads::install_backend(sandbox);
-
+    sandbox = install_screen_and_sandbox(*engine);
     SceneObject& canvas = engine->create_object("Canvas");
     canvas.add<Canvas>();
     SceneObject& o = engine->create_object("GameButton", &canvas);
@@ -250,16 +255,8 @@ class Rifle : public FPSWeaponHandler {
 class BannerTapTest : public testing::EngineTest {
  protected:
   BannerTapTest() {
-    set_screen_size(1280, 720);
-    install_ui(*engine);
     install_touch_input(*engine);
-    ads::ensure_ad_system(*engine);
-    install_ad_screen(*engine);
-    ads::SandboxSettings settings;
-    settings.latency = 0.05;
-    sandbox = std::make_shared<ads::AdSandbox>(settings);
-    ads::install_backend(sandbox);
-
+    sandbox = install_screen_and_sandbox(*engine);
     SceneObject& canvas = engine->create_object("Canvas");
     canvas.add<Canvas>();
     SceneObject& top = engine->create_object("TopButton", &canvas);
