@@ -75,8 +75,7 @@ void FPSController::apply_view(float dt) {
     noise = {std::sin(t * 1.1f) * amount, std::sin(t * 0.7f + 1.3f) * amount, 0};
   }
   camera_roll_offset = lerp(camera_roll_offset, Vec3{}, clamp01(dt * 5.0f));
-  v->transform().set_local_rotation(
-      Quat::euler(Vec3{pitch_, 0, 0} + noise + camera_roll_offset));
+  v->transform().set_local_rotation(Quat::euler(Vec3{pitch_, 0, 0} + noise + camera_roll_offset));
 }
 
 // Mouse and keys ---------------------------------------------------------------------------
@@ -99,6 +98,11 @@ void FPSInputLayer::on_frame() {
   if (in.get_key_down(Key::x)) h->OffsetAdjust({0, 1});
   if (in.get_key_down(Key::c)) h->OffsetAdjust({-1, 0});
   if (in.get_key_down(Key::v)) h->OffsetAdjust({1, 0});
+  const bool shift = in.get_key(Key::left_shift) || in.get_key(Key::right_shift);
+  if (shift != holding_breath_) {
+    holding_breath_ = shift;
+    h->HoldBreath(shift ? 1 : 0);
+  }
 }
 
 // Touch zones ------------------------------------------------------------------------------

@@ -20,9 +20,9 @@ namespace hs {
 // ---------------------------------------------------------------------------------------
 class FPSController : public Component {
  public:
-  Ref<SceneObject> view;      // the camera object that pitches
-  Ref<Camera> gun_camera;     // renders the rifle model over the view
-  float walk_speed = 4.0f;    // metres per second
+  Ref<SceneObject> view;           // the camera object that pitches
+  Ref<Camera> gun_camera;          // renders the rifle model over the view
+  float walk_speed = 4.0f;         // metres per second
   float look_sensitivity = 30.0f;  // degrees per axis unit
   // Scales the look for a person's desktop mouse, which moves many more pixels per gesture
   // than a thumb; the played window sets it, scripted and built-in players keep 1.
@@ -32,17 +32,17 @@ class FPSController : public Component {
   bool walk_enabled = true;
 
   // Written by the rifle.
-  float recoil = 0.0f;                  // vertical kick, degrees, fades out
+  float recoil = 0.0f;  // vertical kick, degrees, fades out
   float sensitivity_multiplier_x = 1.0f;
   float sensitivity_multiplier_y = 1.0f;
-  bool scope_noise = false;             // the scope drifts a little while zoomed
-  float noise_amount = 0.6f;            // degrees of drift at full breath
-  Vec3 camera_roll_offset{};            // Euler degrees added to the view, fades out
-  float breath_hold = 0.0f;             // 0 breathing .. 1 held: calms the drift
+  bool scope_noise = false;   // the scope drifts a little while zoomed
+  float noise_amount = 0.6f;  // degrees of drift at full breath
+  Vec3 camera_roll_offset{};  // Euler degrees added to the view, fades out
+  float breath_hold = 0.0f;   // 0 breathing .. 1 held: calms the drift
 
   // Read by the rifle.
   Vec3 body_velocity() const;
-  Vec2 look_change() const { return look_change_; }  // last frame's pitch and yaw change
+  Vec2 look_change() const { return look_change_; }        // last frame's pitch and yaw change
   Vec3 move_direction() const { return move_direction_; }  // local: x sideways, z ahead
   float pitch() const { return pitch_; }
   float yaw() const { return yaw_; }
@@ -75,16 +75,21 @@ class FPSWeaponHandler : public Component {
   virtual void Reload() {}
   virtual void SwitchGun() {}
   virtual void OffsetAdjust(Vec2) {}
+  virtual void HoldBreath(int) {}  // 1 holds the breath, 0 breathes again
 };
 
 // ---------------------------------------------------------------------------------------
 // Mouse and keys: polls touch input every frame and calls the weapon handler on its object
-// (or `handler` when set). Presses that land on HUD controls never fire.
+// (or `handler` when set). Presses that land on HUD controls never fire. Either Shift held
+// holds the breath, which steadies the scope.
 class FPSInputLayer : public Component {
  public:
   Ref<FPSWeaponHandler> handler;
   void on_start() override;
   void on_frame() override;
+
+ private:
+  bool holding_breath_ = false;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -24,7 +24,7 @@ class GunHanddle : public hs::FPSWeaponHandler {
   void OffsetAdjust(hs::Vec2 adj) override;
   void Zoom() override;
   void Reload() override;
-  void HoldBreath(int hold);
+  void HoldBreath(int hold) override;
   void SwitchGun() override;
   void SwitchGun(int index);
 };

@@ -16,6 +16,7 @@ class RecordingHolder : public hs::FPSWeaponHandler {
   void ZoomAdjust(int d) override { g_events->add("ZoomAdjust " + std::to_string(d)); }
   void Reload() override { g_events->add("Reload"); }
   void SwitchGun() override { g_events->add("SwitchGun"); }
+  void HoldBreath(int hold) override { g_events->add("HoldBreath " + std::to_string(hold)); }
   void OffsetAdjust(hs::Vec2 a) override {
     g_events->add("OffsetAdjust " + std::to_string(static_cast<int>(a.x)) + "," +
                   std::to_string(static_cast<int>(a.y)));
@@ -72,6 +73,19 @@ TEST_F(InputLayerTest, KeysWheelAndButtonsReachTheHolder) {
   in().push_key(hs::Key::left_ctrl, false);
   step();
   EXPECT_EQ(events.count("Shoot"), 3) << "fire is asked for every frame it is held";
+
+  // The breath is held from the press of either Shift to its release, told once each way,
+  // and a second Shift pressed meanwhile changes nothing.
+  events.events.clear();
+  in().push_key(hs::Key::left_shift, true);
+  step(2);
+  in().push_key(hs::Key::right_shift, true);
+  step();
+  in().push_key(hs::Key::left_shift, false);
+  step();
+  in().push_key(hs::Key::right_shift, false);
+  step(2);
+  EXPECT_EQ(events.events, (std::vector<std::string>{"HoldBreath 1", "HoldBreath 0"}));
 }
 
 TEST_F(InputLayerTest, TouchZonesFireOnPressAndStepTheZoomOnRelease) {
