@@ -38,7 +38,9 @@ hs::SceneObject& character(hs::SceneObject& rig, const char* name, hs::Color clo
   body.transform().set_local_position({0, 0.9f, 0});
   body.transform().set_local_scale({0.5f, 0.9f, 0.5f});
   body.add<hs::SkinnedMeshRenderer>(hs::PrimitiveMesh::capsule, clothes);
-  part(c, "Arms", hs::PrimitiveMesh::box, {0, 1.35f, 0.3f}, {0.5f, 0.12f, 0.5f}, clothes);
+  // Drawn in first person too: kept low and close, so they show only when the hunter looks
+  // down at them (more than about 13 degrees) and never lie across the view of the valley.
+  part(c, "Arms", hs::PrimitiveMesh::box, {0, 1.3f, 0.25f}, {0.45f, 0.1f, 0.25f}, clothes);
   part(c, "Gear", hs::PrimitiveMesh::box, {0, 1.2f, -0.3f}, {0.4f, 0.5f, 0.2f},
        hs::Color::from_bytes(60, 50, 40));
   c.set_active(false);
