@@ -136,7 +136,7 @@ void build_display(hs::Engine& engine, Shop& shop, LevelSelection_Tarn& selectio
 void build_messages(hs::Engine& engine, hs::SceneObject& panel, Shop& shop) {
   shop.cash = kit::label(engine, "Cash", panel, "$ 0", {480, 300}, {260, 50}, 32,
                          hs::TextAnchor::middle_right);
-  shop.CashRequired = kit::label(engine, "CashRequired", panel, "", {0, -170}, {300, 50}, 34);
+  shop.CashRequired = kit::label(engine, "CashRequired", panel, "", {0, -160}, {300, 50}, 34);
   hs::Image& lock =
       kit::image(engine, "LockImage", panel, {0, 120}, {64, 64}, Color::from_bytes(220, 200, 120));
   lock.raycast_target = false;
@@ -163,10 +163,12 @@ void build_controls(hs::Engine& engine, hs::SceneObject& panel, Shop& shop,
              [](Shop& s) { s.PreviousModleBtn(); });
   shop_click(kit::button(engine, "NextBtn", panel, ">", {250, 0}, {80, 80}),
              [](Shop& s) { s.NextModleBtn(); });
-  hs::Button& buy = kit::button(engine, "GunsBuy", panel, "BUY", {0, -250}, {260, 70});
+  // Buy and Select stay clear of a bottom banner ad on phones up to 21:9, where the canvas
+  // is shorter than 720 units and the banner taller than 50 pixels.
+  hs::Button& buy = kit::button(engine, "GunsBuy", panel, "BUY", {0, -225}, {260, 70});
   shop_click(buy, [](Shop& s) { s.buy_Guns(); });
   shop.GunsBuy = buy.object();
-  hs::Button& go = kit::button(engine, "Selectbtn", panel, "SELECT", {0, -250}, {260, 70},
+  hs::Button& go = kit::button(engine, "Selectbtn", panel, "SELECT", {0, -225}, {260, 70},
                                Color::from_bytes(60, 120, 50));
   kit::on_click<LevelSelection_Tarn>(go, selection, [](LevelSelection_Tarn& s) { s.Start_Game(); });
   shop.Selectbtn = go.object();

@@ -1,6 +1,9 @@
 // The gun shop's cards show what the rifle table says each rifle does.
 #include <gtest/gtest.h>
 
+#include "platform/ad_screen.h"
+#include "platform/screen.h"
+#include "platform/ui.h"
 #include "scene_fixture.h"
 #include "scenes/rifle_card.h"
 #include "scenes/rifle_table.h"
@@ -55,6 +58,44 @@ TEST_F(GunShopCardsTest, EachCardNamesItsRifleAsTheHuntDoes) {
     for (const auto& [title, value] : expected.rows) EXPECT_EQ(text_of(title + "Value"), value);
   }
   EXPECT_EQ(scenes::rifle_card(table.at(5)).rows[0].second, "100");
+}
+
+}  // namespace
+
+namespace {
+
+// On a phone a banner ad may sit at the bottom centre of the menus; the shop's Buy and
+// Select must stay clear of it whatever the screen's shape, or a tap meant for them clicks
+// the ad.
+TEST_F(GunShopCardsTest, BuyAndSelectStayClearOfABottomBanner) {
+  load(scenes::kMainMenuName);
+  step();
+  hs::ads::BannerInfo banner;
+  banner.kind = hs::ads::AdKind::banner;
+  banner.position = hs::ads::ScreenPosition::bottom;
+  banner.width = 320;
+  banner.height = 50;
+  banner.visible = true;
+  auto find_hidden = [&](const std::string& name) -> hs::SceneObject* {
+    for (auto& o : engine->objects())
+      if (o->name() == name) return o.get();
+    return nullptr;
+  };
+  const struct {
+    int width, height;
+  } screens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {2520, 1080}, {1024, 768}};
+  for (const auto& size : screens) {
+    hs::set_screen_size(size.width, size.height);
+    const hs::Rect ad = hs::banner_rect(banner);
+    for (const char* name : {"GunsBuy", "Selectbtn"}) {
+      hs::SceneObject* button = find_hidden(name);
+      ASSERT_NE(button, nullptr) << name;
+      const hs::Rect r = hs::ui::screen_rect(*button);
+      EXPECT_LE(r.y + r.height, ad.y)
+          << name << " reaches into the banner at " << size.width << "x" << size.height;
+    }
+  }
+  hs::set_screen_size(1280, 720);
 }
 
 }  // namespace
