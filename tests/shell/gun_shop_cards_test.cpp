@@ -37,7 +37,15 @@ TEST(RifleCard, FiguresComeFromTheTableRow) {
   }
 }
 
-class GunShopCardsTest : public shell_test::SceneTest {};
+class GunShopCardsTest : public shell_test::SceneTest {
+ protected:
+  // The shop's parts wait hidden until it opens, where the engine's lookups do not see them.
+  hs::SceneObject* find_hidden(const std::string& name) const {
+    for (auto& o : engine->objects())
+      if (o->name() == name) return o.get();
+    return nullptr;
+  }
+};
 
 TEST_F(GunShopCardsTest, EachCardNamesItsRifleAsTheHuntDoes) {
   load(scenes::kMainMenuName);
@@ -45,9 +53,7 @@ TEST_F(GunShopCardsTest, EachCardNamesItsRifleAsTheHuntDoes) {
   const scenes::RifleTable& table = scenes::RifleTable::Shared();
   ASSERT_EQ(table.size(), scenes::RifleTable::kRifleCount);
   for (int n = 0; n < table.size(); ++n) {
-    hs::SceneObject* card = nullptr;  // the cards wait hidden until the shop opens
-    for (auto& o : engine->objects())
-      if (o->name() == "Specification" + std::to_string(n)) card = o.get();
+    hs::SceneObject* card = find_hidden("Specification" + std::to_string(n));
     ASSERT_NE(card, nullptr) << n;
     const scenes::RifleCard expected = scenes::rifle_card(table.at(n));
     auto text_of = [&](const std::string& name) {
@@ -76,11 +82,6 @@ TEST_F(GunShopCardsTest, BuyAndSelectStayClearOfABottomBanner) {
   banner.width = 320;
   banner.height = 50;
   banner.visible = true;
-  auto find_hidden = [&](const std::string& name) -> hs::SceneObject* {
-    for (auto& o : engine->objects())
-      if (o->name() == name) return o.get();
-    return nullptr;
-  };
   const struct {
     int width, height;
   } screens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {2520, 1080}, {1024, 768}};
