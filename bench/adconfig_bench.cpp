@@ -8,8 +8,8 @@
 
 #include "ads/config/ReaderXMLData.h"
 #include "ads/config/StringCipher.h"
-#include "platform/log.h"
-#include "platform/run_state.h"
+#include "platform/core/log.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "app/autoplay/autoplay_runner.h"
 #include "app/headless/game_setup.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/log.h"
+#include "platform/services/prefs.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cipher.h"
-#include "platform/xml.h"
+#include "platform/services/cipher.h"
+#include "platform/services/xml.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/run_state.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

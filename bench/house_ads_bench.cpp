@@ -11,9 +11,9 @@
 #include <string>
 
 #include "ads/house/HouseAdFiles.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/picture.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
+#include "platform/render/picture.h"
 
 namespace {
 

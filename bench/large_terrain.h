@@ -3,7 +3,7 @@
 // roughly what the hunting grounds are.
 #include <cmath>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace bench {
 

@@ -7,8 +7,8 @@
 #include "core/MissionTable.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "missions/Timer.h"
-#include "platform/log.h"
-#include "platform/run_state.h"
+#include "platform/core/log.h"
+#include "platform/core/run_state.h"
 #include "scenes/scenes.h"
 
 namespace {

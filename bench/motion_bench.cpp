@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/run_state.h"
-#include "platform/tween.h"
+#include "platform/animation/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/run_state.h"
+#include "platform/animation/tween.h"
 
 namespace {
 

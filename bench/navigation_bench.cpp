@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "large_terrain.h"
-#include "platform/log.h"
-#include "platform/navigation_system.h"
-#include "platform/random.h"
-#include "platform/run_state.h"
+#include "platform/core/log.h"
+#include "platform/navigation/navigation_system.h"
+#include "platform/core/random.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

@@ -7,11 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/Layers.h"
 #include "large_terrain.h"
-#include "platform/log.h"
-#include "platform/physics_world.h"
-#include "platform/random.h"
-#include "platform/run_state.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/core/random.h"
+#include "platform/core/run_state.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void BM_Raycast(benchmark::State& state) {
   size_t i = 0, hits = 0;
   for (auto _ : state) {
     const Ray& r = l.rays[i++ % l.rays.size()];
-    auto hit = hs::physics::raycast(r.from, r.dir, 2000.0f, hs::physics::kAimLayers);
+    auto hit = hs::physics::raycast(r.from, r.dir, 2000.0f, game_layers::kAimLayers);
     hits += hit.has_value();
     benchmark::DoNotOptimize(hit);
   }
@@ -89,7 +90,7 @@ void BM_RaycastAll(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     const Ray& r = l.rays[i++ % l.rays.size()];
-    auto hits = hs::physics::raycast_all(r.from, r.dir, 2000.0f, hs::physics::kAimLayers);
+    auto hits = hs::physics::raycast_all(r.from, r.dir, 2000.0f, game_layers::kAimLayers);
     benchmark::DoNotOptimize(hits);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));

@@ -6,9 +6,9 @@
 
 #include "app/desktop/particle_simulator.h"
 #include "app/desktop/primitives.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/run_state.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

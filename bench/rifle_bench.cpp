@@ -8,17 +8,18 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/Layers.h"
 #include "animals/DamageManager.h"
 #include "app/headless/game_setup.h"
 #include "bulletcam/follow.h"
 #include "core/GlobalScripts.h"
 #include "core/MissionTable.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
-#include "platform/action_camera.h"
-#include "platform/fps_controller.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/run_state.h"
+#include "kits/action_camera.h"
+#include "kits/fps_controller.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/core/run_state.h"
 #include "rifle/Gun.h"
 #include "scenes/scenes.h"
 
@@ -64,12 +65,12 @@ void BM_RayCastsPerFrame(benchmark::State& state) {
   float along = 0;
   for (auto _ : state) {
     // The aim ray of the scope camera.
-    benchmark::DoNotOptimize(hs::physics::raycast(m.eye, m.aim, 2000, hs::physics::kAimLayers));
+    benchmark::DoNotOptimize(hs::physics::raycast(m.eye, m.aim, 2000, game_layers::kAimLayers));
     // The bullet somewhere along the shot.
     hs::Vec3 at = m.eye + m.aim * along;
     along = along + step > 600 ? 0 : along + step;
-    benchmark::DoNotOptimize(hs::physics::raycast_all(at, m.aim, step, hs::physics::kAimLayers));
-    benchmark::DoNotOptimize(hs::physics::raycast_all(at, m.aim, 40, hs::physics::kAimLayers));
+    benchmark::DoNotOptimize(hs::physics::raycast_all(at, m.aim, step, game_layers::kAimLayers));
+    benchmark::DoNotOptimize(hs::physics::raycast_all(at, m.aim, 40, game_layers::kAimLayers));
     for (float range : {2000.0f, 30.0f, 5.0f})
       benchmark::DoNotOptimize(hs::physics::raycast(at, m.aim, range));
   }

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "app/headless/game_setup.h"
-#include "platform/engine.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/run_state.h"
+#include "platform/core/engine.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
+#include "platform/services/prefs.h"
+#include "platform/core/run_state.h"
 #include "scenes/scenes.h"
 #include "shell/LevelSelection_Tarn.h"
 #include "shell/USER_INTERFACE.h"

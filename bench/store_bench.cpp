@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/SavedProgress.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
+#include "platform/services/prefs.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/desktop/text_layout.h"
-#include "platform/rich_text.h"
+#include "platform/ui/rich_text.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/run_state.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/run_state.h"
+#include "platform/ui/ui.h"
 
 namespace {
 

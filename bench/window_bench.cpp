@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/desktop/offscreen_game.h"
-#include "platform/prefs.h"
-#include "platform/run_state.h"
+#include "platform/services/prefs.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

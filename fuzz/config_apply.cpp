@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ads/config/ReaderXMLData.h"
-#include "platform/log.h"
-#include "platform/run_state.h"
+#include "platform/core/log.h"
+#include "platform/core/run_state.h"
 #include "support/ad_config_state.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "ads/config/StringCipher.h"
-#include "platform/cipher.h"
+#include "platform/services/cipher.h"
 
 namespace {
 

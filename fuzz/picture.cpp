@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/picture.h"
+#include "platform/render/picture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/rich_text.h"
+#include "platform/ui/rich_text.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "platform/device.h"
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/services/device.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // are ignored; a share that fails is logged and the button works again.
 #include <string>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 class NativeShareScrript : public hs::Component {
  public:

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/config/AdIDs.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 void UIHandler::on_start() {
   const hs::Ref<UIHandler> self(this);

@@ -3,8 +3,8 @@
 // and when they are available switches data collection on and sets AdIDs::Check_Firebase,
 // which lets the device performance rating send its events. A failed check leaves analytics
 // off for the run.
-#include "platform/analytics.h"
-#include "platform/object.h"
+#include "platform/services/analytics.h"
+#include "platform/core/object.h"
 
 class UIHandler : public hs::Component {
  public:

@@ -1,7 +1,7 @@
 #include "animals/ChangeAi.h"
 
 #include "animals/DamageManager.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 void ChangeAi::on_start() {
   navAgent = get_component<hs::NavMeshAgent>();

@@ -1,8 +1,8 @@
 #pragma once
 // A passive animal that turns into its aggressive version once the hunter comes close.
-#include "platform/animal_ai.h"
-#include "platform/engine.h"
-#include "platform/navigation.h"
+#include "kits/animal_ai.h"
+#include "platform/core/engine.h"
+#include "platform/navigation/navigation.h"
 
 class ChangeAi : public hs::Component {
  public:

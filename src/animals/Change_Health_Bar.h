@@ -3,8 +3,8 @@
 // once the animal is dead.
 #include <functional>
 
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
 
 class Change_Health_Bar : public hs::Component {
  public:

@@ -1,6 +1,6 @@
 #include "animals/CheckAIWorking.h"
 
-#include "platform/animal_ai.h"
+#include "kits/animal_ai.h"
 
 void CheckAIWorking::on_frame() {
   if (!get_component<hs::AnimalAI>()) engine().destroy(&object());

@@ -3,7 +3,7 @@
 #include "core/Instance.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "missions/ObjectiveHandler.h"
-#include "platform/animation.h"
+#include "platform/animation/animation.h"
 
 DamageCharacter::DamageCharacter() {
   HS_RECEIVE(ApplyDamage, as_float);

@@ -2,10 +2,10 @@
 // Plain health of the player (tag "Player") and of characters tagged "Enemy": takes the
 // bullet's damage message and animal attacks, drives a health bar, and reports the
 // player's death as a failed mission and an enemy's death to the objective tracker.
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
 
 class DamageCharacter : public hs::Component {
  public:

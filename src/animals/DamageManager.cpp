@@ -3,7 +3,7 @@
 #include "core/Instance.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "missions/ScoreManager.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 void DamageManager::on_start() {
   isDead = false;

@@ -3,10 +3,10 @@
 // the mission once, pays the score and swaps the animal for a dead body in its last pose.
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/run_state.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/run_state.h"
 
 class DamageManager : public hs::Component {
  public:

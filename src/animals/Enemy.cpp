@@ -1,6 +1,6 @@
 #include "animals/Enemy.h"
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 void Enemy::on_start() {
   if (!Myself) Myself = &object();

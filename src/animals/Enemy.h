@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/animation/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
 
 class Enemy : public hs::Component {
  public:

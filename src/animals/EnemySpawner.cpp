@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/core/random.h"
 
 void EnemySpawner::on_start() {
   if (Objectman.empty())

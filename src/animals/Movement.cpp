@@ -1,6 +1,6 @@
 #include "animals/Movement.h"
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 void Movement::on_frame() {
   transform().translate(movementVector * hs::time().delta);

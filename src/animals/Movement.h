@@ -1,6 +1,6 @@
 #pragma once
 // A constant drift (clouds, floating props).
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 class Movement : public hs::Component {
  public:

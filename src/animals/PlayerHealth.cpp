@@ -1,7 +1,7 @@
 #include "animals/PlayerHealth.h"
 
 #include "core/NumberText.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 void PlayerHealth::on_create() {
   currentHealth = startingHealth;

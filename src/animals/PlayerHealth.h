@@ -1,7 +1,7 @@
 #pragma once
 // A regenerating health read-out: one point per second back up to 100.
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
 
 class PlayerHealth : public hs::Component {
  public:

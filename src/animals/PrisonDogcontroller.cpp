@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/animal_ai.h"
+#include "kits/animal_ai.h"
 
 void PrisonDogcontroller::on_start() {
   animator = get_component<hs::Animator>();

@@ -1,11 +1,11 @@
 #pragma once
 // A guard dog that runs at the hunter on the navigation mesh and bites in reach, every
 // `punchRate` seconds, through an attack collider that it switches on for the bite.
-#include "platform/animation.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/navigation.h"
-#include "platform/physics.h"
+#include "platform/animation/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
 
 class PrisonDogcontroller : public hs::Component {
  public:

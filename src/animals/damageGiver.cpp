@@ -2,8 +2,8 @@
 
 #include "animals/DamageCharacter.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
 #include "shell/SceneRefs.h"
 
 void damageGiver::on_start() {

@@ -1,6 +1,6 @@
 #pragma once
 // An animal's attack trigger: a player walking into it is hurt and the HUD flashes blood.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 class damageGiver : public hs::Component {
  public:

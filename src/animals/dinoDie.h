@@ -1,7 +1,7 @@
 #pragma once
 // Plays the slowed death animation of a dead-body copy.
-#include "platform/animation.h"
-#include "platform/object.h"
+#include "platform/animation/animation.h"
+#include "platform/core/object.h"
 
 class dinoDie : public hs::Component {
  public:

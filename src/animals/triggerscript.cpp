@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/animation.h"
+#include "platform/animation/animation.h"
 #include "shell/SceneRefs.h"
 
 namespace {

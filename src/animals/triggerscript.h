@@ -3,9 +3,9 @@
 // checkpoints, the falling bridge, the planks and the fire openers.
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
 
 class triggerscript : public hs::Component {
  public:

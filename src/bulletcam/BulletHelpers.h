@@ -1,8 +1,8 @@
 #pragma once
 // Small bullet and scene helpers: the bullet's spin, a timed switch-off and a scene-bound
 // bullet spawner.
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
 
 // Spins the bullet about its own forward axis.
 class bulletRotate : public hs::Component {

@@ -2,7 +2,7 @@
 // The game's bullet-follow presets for the action camera: when a launched bullet is seen to
 // be heading for a hit zone, the camera takes the view, rides beside the bullet in slowed
 // time and then frames the impact.
-#include "platform/action_camera.h"
+#include "kits/action_camera.h"
 
 // What tells the two presets apart.
 struct FollowPresetStyle {

@@ -2,8 +2,8 @@
 // The scene's relay between the bullet-time pieces: holds the camera preset it initialises at
 // start and the slow-motion time manager the look-ahead rays and the rifle slow time through.
 #include "missions/TimeManager_Tarn.h"
-#include "platform/action_camera.h"
-#include "platform/run_state.h"
+#include "kits/action_camera.h"
+#include "platform/core/run_state.h"
 
 class bulletDetector : public hs::ActionDetector {
  public:

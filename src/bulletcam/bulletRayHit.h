@@ -2,9 +2,9 @@
 // Staged look-ahead rays on a bullet. While the shot is followed, they decide whether the
 // follow camera stays on the bullet (a hit zone ahead) or hands the view back (anything
 // else ahead), and slow time right before a hit.
-#include "platform/action_camera.h"
-#include "platform/object.h"
-#include "platform/run_state.h"
+#include "kits/action_camera.h"
+#include "platform/core/object.h"
+#include "platform/core/run_state.h"
 
 // First a long ray (2000), then a running ray (30), then a hitting ray (5) that slows time
 // to one half every step while a hit zone stays that close.

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "bulletcam/follow.h"
-#include "platform/animation.h"
-#include "platform/physics.h"
+#include "platform/animation/animation.h"
+#include "platform/physics/physics.h"
 
 namespace {
 void show(const hs::Ref<hs::Text>& text, bool shown) {

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/action_camera.h"
-#include "platform/ui.h"
+#include "core/Layers.h"
+#include "kits/action_camera.h"
+#include "platform/ui/ui.h"
 
 class camRAy : public hs::CameraPreset {
  public:
   // Every layer but 2, 4, 26, 27 and 29: triggers, the player and effects stay out of aim.
-  static constexpr std::int32_t ignoreWalkThru = -738197525;
+  static constexpr std::int32_t ignoreWalkThru = static_cast<std::int32_t>(game_layers::kAimLayers);
   static constexpr float kRange = 2000.0f;
 
   hs::Ref<hs::Image> simpleAim;

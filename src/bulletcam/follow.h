@@ -1,8 +1,8 @@
 #pragma once
 // The follow preset and the shared flag that the current shot is followed by the
 // bullet-time camera.
-#include "platform/action_camera.h"
-#include "platform/run_state.h"
+#include "kits/action_camera.h"
+#include "platform/core/run_state.h"
 
 class follow : public hs::CameraPreset {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // Values that travel from the menu to the gameplay scene within one run. They survive
 // scene loads and start again from their initial values at every launch.
-#include "platform/run_state.h"
+#include "platform/core/run_state.h"
 
 struct GlobalScripts {
   // Index of the current mission, 0..29.

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/services/files.h"
 
 struct MissionEntry {
   int kills = 0;           // kills needed to win

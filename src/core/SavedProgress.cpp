@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/prefs.h"
+#include "platform/services/prefs.h"
 
 std::string SavedProgress::GunKey(int rifle) {
   return "Gun" + std::to_string(rifle);

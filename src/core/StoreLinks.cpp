@@ -1,6 +1,6 @@
 #include "core/StoreLinks.h"
 
-#include "platform/device.h"
+#include "platform/services/device.h"
 
 #ifndef HUNTSCOPE_PRIVACY_URL
 #define HUNTSCOPE_PRIVACY_URL "https://huntscope.example.org/privacy-policy.html"

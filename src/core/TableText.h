@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
 
 namespace table_text {
 

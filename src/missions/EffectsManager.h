@@ -2,10 +2,10 @@
 // A pool of particle effects with a sound for each, played at a world position on request.
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/object.h"
-#include "platform/render.h"
-#include "platform/run_state.h"
+#include "platform/audio/audio.h"
+#include "platform/core/object.h"
+#include "platform/render/render.h"
+#include "platform/core/run_state.h"
 
 class EffectsManager : public hs::Component {
  public:

@@ -3,9 +3,9 @@
 // menu (weather, fog, sky, which environment root is visible).
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/render.h"
-#include "platform/run_state.h"
+#include "platform/core/object.h"
+#include "platform/render/render.h"
+#include "platform/core/run_state.h"
 
 class Game_Controller_Tarn : public hs::Component {
  public:

@@ -4,8 +4,8 @@
 
 #include "core/GlobalScripts.h"
 #include "missions/Timer.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // many copies of the mission's animal at distinct, randomly chosen spawn points.
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/run_state.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/run_state.h"
 
 class LevelsContoller_Tarn : public hs::Component {
  public:

@@ -4,7 +4,7 @@
 #include "core/Instance.h"
 #include "core/SavedProgress.h"
 #include "missions/Timer.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "shell/SceneRefs.h"
 
 // ---- start -------------------------------------------------------------------------------

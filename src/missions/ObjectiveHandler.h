@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/run_state.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/run_state.h"
+#include "platform/ui/ui.h"
 
 enum class ObjectiveTypes { Secure = 0, Kill = 1, Rescue = 2 };
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 int ScoreManager::Points(int score, float distance) {
   int multiplier = distance > 1500 ? 10 : distance > 1000 ? 5 : distance > 500 ? 2 : 1;

@@ -3,8 +3,8 @@
 // score, the best distance and the last hit are drawn over the screen.
 #include <optional>
 
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
 
 class ScoreManager : public hs::Component {
  public:

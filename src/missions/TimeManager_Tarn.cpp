@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 void TimeManager_Tarn::DoSlowotion(float timeValue, float duration) {
   slowDownFactor = timeValue;

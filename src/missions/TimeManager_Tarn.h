@@ -2,7 +2,7 @@
 // The slow-motion manager of the rifle and the bullet camera: drops the global time scale
 // to a requested value and lets it climb back by 1/slowDownLength per real second, never
 // above one half.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 class TimeManager_Tarn : public hs::Component {
  public:

@@ -5,7 +5,7 @@
 #include "core/GlobalScripts.h"
 #include "core/Instance.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "shell/SceneRefs.h"
 
 std::string Timer::ClockText(float seconds_left, std::string* minutes_out,

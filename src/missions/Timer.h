@@ -4,9 +4,9 @@
 // briefing is confirmed it holds the whole scene still.
 #include <string>
 
-#include "platform/object.h"
-#include "platform/run_state.h"
-#include "platform/ui.h"
+#include "platform/core/object.h"
+#include "platform/core/run_state.h"
+#include "platform/ui/ui.h"
 
 class Timer : public hs::Component {
  public:

@@ -1,6 +1,6 @@
 #include "rifle/CameraFollowRotate.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 void CameraFollowRotate::Refresh() {
   hs::SceneObject* t = target.get();

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps an object at a fixed offset from a target, looking at it or turned as it is, after
 // all other per-frame movement.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 class CameraFollowRotate : public hs::Component {
  public:

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "missions/GamePlay_UI_Handler_Tarn.h"
-#include "platform/physics.h"
-#include "platform/random.h"
+#include "platform/physics/physics.h"
+#include "platform/core/random.h"
 
 namespace {
 void show(const hs::Ref<hs::Image>& image, bool shown) {

@@ -8,13 +8,13 @@
 
 #include "bulletcam/bulletRayHit.h"
 #include "missions/TimeManager_Tarn.h"
-#include "platform/animation.h"
-#include "platform/audio.h"
-#include "platform/fps_controller.h"
-#include "platform/render.h"
-#include "platform/routine.h"
-#include "platform/run_state.h"
-#include "platform/ui.h"
+#include "platform/animation/animation.h"
+#include "platform/audio/audio.h"
+#include "kits/fps_controller.h"
+#include "platform/render/render.h"
+#include "platform/core/routine.h"
+#include "platform/core/run_state.h"
+#include "platform/ui/ui.h"
 
 enum RifleState { Ready = 0, Cooldown = 1, Bolting = 2, ReloadPending = 3, Reloading = 4 };
 

@@ -6,10 +6,10 @@
 #include "bulletcam/follow.h"
 #include "core/GlobalScripts.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
-#include "platform/random.h"
-#include "platform/screen.h"
-#include "platform/smooth_follow.h"
-#include "platform/tween.h"
+#include "platform/core/random.h"
+#include "platform/core/screen.h"
+#include "kits/smooth_follow.h"
+#include "platform/animation/tween.h"
 #include "rifle/Gun.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // fire, zoom, reload and switch inputs to it.
 #include <vector>
 
-#include "platform/fps_controller.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "kits/fps_controller.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
 #include "rifle/Gun.h"
 
 class GunHanddle : public hs::FPSWeaponHandler {

@@ -2,7 +2,7 @@
 // The hit zones on an animal: colliders that turn a bullet impact into damage on the
 // animal's damage component and a shot reward on the HUD.
 #include "animals/DamageManager.h"
-#include "platform/action_camera.h"
+#include "kits/action_camera.h"
 
 // Head and body share everything but the HUD reward and their defaults.
 class DamagingHitZone : public hs::HitZone {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/render.h"
-#include "platform/screen.h"
-#include "platform/touch_input.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+#include "platform/core/screen.h"
+#include "platform/input/touch_input.h"
 
 namespace {
 float delta_angle(float current, float target) {

@@ -2,8 +2,8 @@
 // The model-viewer camera: orbits a model with the middle mouse button, zooms with the wheel,
 // and draws a small panel (frame rate, reset, full screen, model scale, wireframe, camera
 // mode).
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
 
 class MainCam : public hs::Component {
  public:

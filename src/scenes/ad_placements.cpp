@@ -15,7 +15,7 @@
 #include "ads/networks/UnityAdsEventHandler.h"
 #include "analytics/NativeShareScrript.h"
 #include "analytics/UIHandler.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "scenes/ui_kit.h"
 #include "shell/LevelSelection_Tarn.h"
 

@@ -4,7 +4,7 @@
 // menus and the HUD carry. Each scene builder calls its one function here, so the panels'
 // own files stay free of ad code.
 #include "missions/GamePlay_UI_Handler_Tarn.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "shell/USER_INTERFACE.h"
 
 namespace scenes::ad_placements {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/rifle_card.h"
 #include "scenes/rifle_table.h"

@@ -3,7 +3,7 @@
 // page when tapped, and the close button sits outside the picture so it still works when
 // the picture could not be shown.
 #include "ads/house/FullScreen_IntersController.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 

@@ -3,7 +3,7 @@
 // a hunt with the chosen cross-scene values, through a real loading screen.
 #include <memory>
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 #include "shell/AutoType.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The pieces of the main-menu scene, each built by its own file.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "shell/LevelSelection_Tarn.h"
 #include "shell/USER_INTERFACE.h"
 

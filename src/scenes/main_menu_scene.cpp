@@ -1,7 +1,7 @@
 // "USER INTERFACE_Tarn": the main menu with its panels. The menu controller sits on the
 // scene root; every panel below the canvas is switched by its handlers.
-#include "platform/audio.h"
-#include "platform/render.h"
+#include "platform/audio/audio.h"
+#include "platform/render/render.h"
 #include "scenes/ad_placements.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/scenes.h"

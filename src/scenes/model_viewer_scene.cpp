@@ -1,6 +1,6 @@
 // The model viewer: a rifle on a stand under a light, inspected with the orbiting camera and
 // its panel (frame rate, reset, full screen, model scale, wireframe, camera mode).
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "rifle/MainCam.h"
 #include "scenes/rifle/rifle_models.h"
 #include "scenes/rifle_table.h"

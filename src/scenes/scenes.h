@@ -2,7 +2,7 @@
 // The game's scenes and their place in the build list.
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace scenes {
 

@@ -1,5 +1,5 @@
 // The settings panel: graphics quality over the engine's levels, sound and music.
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/ui_kit.h"
 #include "shell/SettingPanel.h"

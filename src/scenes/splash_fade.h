@@ -2,8 +2,8 @@
 // Drives the splash image's opacity from its animator's "alpha" curve, so the triggers
 // "fadeout" (the image comes out of black) and "fadein" (it goes back to black) are real
 // fades on screen.
-#include "platform/animation.h"
-#include "platform/ui.h"
+#include "platform/animation/animation.h"
+#include "platform/ui/ui.h"
 
 namespace scenes {
 

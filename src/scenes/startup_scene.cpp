@@ -1,5 +1,5 @@
 // "StartScene": the consent panel on the first launch, then the two-image splash.
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "scenes/ad_placements.h"
 #include "scenes/scenes.h"
 #include "scenes/splash_fade.h"

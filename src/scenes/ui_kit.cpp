@@ -1,6 +1,6 @@
 #include "scenes/ui_kit.h"
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace scenes::ui_kit {
 

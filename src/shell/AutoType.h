@@ -3,7 +3,7 @@
 // appears letter by letter.
 #include <string>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 class AutoType : public hs::Component {
  public:

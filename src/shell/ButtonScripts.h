@@ -2,7 +2,7 @@
 // Button scripts of the success, failure and pause panels. Each registers its own empty
 // click handler on the button of its object; the buttons' real effects are the HUD's
 // handlers bound in the scene.
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 class EmptyButtonScript : public hs::Component {
  public:

@@ -1,8 +1,8 @@
 #include "shell/CameraLookSc.h"
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/tween.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/animation/tween.h"
 
 void CameraLookSc::on_start() {
   rotate = true;

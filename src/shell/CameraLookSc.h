@@ -2,7 +2,7 @@
 // The gun shop's inspection camera: the rifle turns slowly on its stand (a drag turns it
 // faster and sets its direction), and the part buttons fly the camera to the stock,
 // body, magazine, scope or muzzle and back.
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "shell/SceneRefs.h"
 
 class CameraLookSc : public hs::Component {

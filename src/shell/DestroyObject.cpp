@@ -1,6 +1,6 @@
 #include "shell/DestroyObject.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 void DestroyObject::on_start() {
   anim = get_component<hs::Animation>();

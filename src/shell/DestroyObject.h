@@ -1,6 +1,6 @@
 #pragma once
 // A death animation that plays at a set speed, after which the object is removed.
-#include "platform/animation.h"
+#include "platform/animation/animation.h"
 
 class DestroyObject : public hs::Component {
  public:

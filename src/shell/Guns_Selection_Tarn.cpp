@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/SavedProgress.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 using shell::Hide;
 using shell::Show;

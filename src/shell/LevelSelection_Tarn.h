@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_state.h"
-#include "platform/ui.h"
+#include "platform/core/run_state.h"
+#include "platform/ui/ui.h"
 #include "shell/SceneRefs.h"
 
 class LevelSelection_Tarn : public hs::Component {

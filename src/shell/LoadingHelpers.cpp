@@ -1,6 +1,6 @@
 #include "shell/LoadingHelpers.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 void loadingscreen::on_enable() {
   HS_START_ROUTINE(HideLater);

@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers around loading screens.
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "shell/SceneRefs.h"
 
 // Hides its own object 3 s (game time) after each time it is shown.

@@ -4,7 +4,7 @@
 // being torn down) is skipped rather than dereferenced.
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace shell {
 

@@ -1,7 +1,7 @@
 #include "shell/SettingPanel.h"
 
-#include "platform/audio.h"
-#include "platform/render.h"
+#include "platform/audio/audio.h"
+#include "platform/render/render.h"
 
 void SettingPanel::QualityFun() {
   hs::Slider* slider = MySLider.get();

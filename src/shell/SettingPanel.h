@@ -1,8 +1,8 @@
 #pragma once
 // The settings panel's handlers: graphics quality, pausing all sound, and the music flag.
 // Settings last until the game ends; nothing is saved.
-#include "platform/run_state.h"
-#include "platform/ui.h"
+#include "platform/core/run_state.h"
+#include "platform/ui/ui.h"
 
 class SettingPanel : public hs::Component {
  public:

@@ -2,9 +2,9 @@
 
 #include "core/SavedProgress.h"
 #include "core/StoreLinks.h"
-#include "platform/animation.h"
-#include "platform/device.h"
-#include "platform/engine.h"
+#include "platform/animation/animation.h"
+#include "platform/services/device.h"
+#include "platform/core/engine.h"
 
 using shell::Hide;
 using shell::Show;

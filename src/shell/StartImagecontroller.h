@@ -4,8 +4,8 @@
 // switched on only once consent is given.
 #include <string>
 
-#include "platform/run_state.h"
-#include "platform/ui.h"
+#include "platform/core/run_state.h"
+#include "platform/ui/ui.h"
 #include "shell/SceneRefs.h"
 
 class StartImagecontroller : public hs::Component {

@@ -7,9 +7,9 @@
 #include "core/GlobalScripts.h"
 #include "core/SavedProgress.h"
 #include "core/StoreLinks.h"
-#include "platform/audio.h"
-#include "platform/device.h"
-#include "platform/log.h"
+#include "platform/audio/audio.h"
+#include "platform/services/device.h"
+#include "platform/core/log.h"
 
 using shell::Hide;
 using shell::Show;

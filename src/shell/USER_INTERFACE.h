@@ -4,9 +4,9 @@
 // position 5 behind Continue and New Game).
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/run_state.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/run_state.h"
+#include "platform/ui/ui.h"
 #include "shell/SceneRefs.h"
 
 class USER_INTERFACE : public hs::Component {

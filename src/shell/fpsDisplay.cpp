@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 void fpsDisplay::on_frame() {
   // A tenth of each new frame: steady enough to read, quick enough to show a hitch.

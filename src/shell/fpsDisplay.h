@@ -3,7 +3,7 @@
 // frame rate they mean.
 #include <string>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 class fpsDisplay : public hs::Component {
  public:

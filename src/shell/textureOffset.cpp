@@ -1,6 +1,6 @@
 #include "shell/textureOffset.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 void textureOffset::on_start() {
   rend = get_component<hs::Renderer>();

@@ -1,6 +1,6 @@
 #pragma once
 // Scrolls the main texture of its own renderer (running water, drifting clouds).
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 class textureOffset : public hs::Component {
  public:

@@ -5,8 +5,8 @@
 #include "analytics/NativeShareScrript.h"
 #include "analytics/UIHandler.h"
 #include "common/engine_fixture.h"
-#include "platform/analytics.h"
-#include "platform/device.h"
+#include "platform/services/analytics.h"
+#include "platform/services/device.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "animals/dinoDie.h"
 #include "core/MissionTable.h"
 #include "missions/gameplay_fixture.h"
-#include "platform/animation.h"
-#include "platform/physics.h"
+#include "platform/animation/animation.h"
+#include "platform/physics/physics.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "animals/DamageCharacter.h"
 #include "physics/physics_fixture.h"
-#include "platform/animal_ai.h"
-#include "platform/navigation.h"
-#include "platform/random.h"
+#include "kits/animal_ai.h"
+#include "platform/navigation/navigation.h"
+#include "platform/core/random.h"
 
 namespace animals_test {
 

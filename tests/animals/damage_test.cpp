@@ -10,7 +10,7 @@
 #include "missions/ObjectiveHandler.h"
 #include "missions/ScoreManager.h"
 #include "missions/gameplay_fixture.h"
-#include "platform/animation.h"
+#include "platform/animation/animation.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 // loses health; shot animals run from the shooter.
 #include <gtest/gtest.h>
 
+#include "core/Layers.h"
 #include "behaviour_fixture.h"
-#include "platform/action_camera.h"
+#include "kits/action_camera.h"
 
 namespace {
 
@@ -94,7 +95,9 @@ TEST_F(HostileTest, ABulletStrikingTheGroundNearbySendsItRunning) {
   auto& shot = engine->create_object("Bullet");
   shot.transform().set_position({-60, 1.7f, 0});
   shot.transform().set_rotation(hs::Quat::look_rotation(Vec3{-3, 0, 2} - Vec3{-60, 1.7f, 0}));
-  shot.add<hs::ActionBullet>().set_enabled(false);
+  auto& flight = shot.add<hs::ActionBullet>();
+  flight.hit_layers = game_layers::kAimLayers;
+  flight.set_enabled(false);
   step();
   shot.get_component<hs::ActionBullet>()->set_enabled(true);
   ASSERT_TRUE(

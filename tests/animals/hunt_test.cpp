@@ -8,10 +8,10 @@
 #include "animals/DamageCharacter.h"
 #include "animals/DamageManager.h"
 #include "missions/gameplay_fixture.h"
-#include "platform/animal_ai.h"
-#include "platform/physics.h"
-#include "platform/random.h"
-#include "platform/ui.h"
+#include "kits/animal_ai.h"
+#include "platform/physics/physics.h"
+#include "platform/core/random.h"
+#include "platform/ui/ui.h"
 #include "scenes/gameplay/animal_behaviour.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "animals/PrisonDogcontroller.h"
 #include "behaviour_fixture.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace {
 

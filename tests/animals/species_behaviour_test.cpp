@@ -10,9 +10,9 @@
 #include "animals/DamageManager.h"
 #include "animals/damageGiver.h"
 #include "common/engine_fixture.h"
-#include "platform/animal_ai.h"
-#include "platform/animation.h"
-#include "platform/physics.h"
+#include "kits/animal_ai.h"
+#include "platform/animation/animation.h"
+#include "platform/physics/physics.h"
 #include "scenes/gameplay/animal_behaviour.h"
 
 namespace {

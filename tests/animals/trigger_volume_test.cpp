@@ -3,7 +3,7 @@
 
 #include "animals/triggerscript.h"
 #include "physics/physics_fixture.h"
-#include "platform/animation.h"
+#include "platform/animation/animation.h"
 
 namespace {
 

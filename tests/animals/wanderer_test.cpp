@@ -7,7 +7,7 @@
 #include "animals/Enemy.h"
 #include "animals/Movement.h"
 #include "physics/physics_fixture.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "app/headless/game_setup.h"
 #include "app/headless/options.h"
-#include "platform/ad_sdk.h"
-#include "platform/device.h"
-#include "platform/run_state.h"
+#include "platform/ad_sdk/ad_sdk.h"
+#include "platform/services/device.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

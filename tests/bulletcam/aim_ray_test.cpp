@@ -1,8 +1,9 @@
 // The aim ray: crosshair colour, follow flag and the read-outs of distance and zone.
+#include "core/Layers.h"
 #include "bulletcam/camRAy.h"
 #include "bulletcam_fixture.h"
-#include "platform/animation.h"
-#include "platform/ui.h"
+#include "platform/animation/animation.h"
+#include "platform/ui/ui.h"
 
 namespace bulletcam_test {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(AimRayTest, LayersOutsideTheAimAreSeenThrough) {
   zone(40);
   step();
   EXPECT_EQ(crosshair(), hs::Color::green());
-  EXPECT_EQ(static_cast<std::uint32_t>(camRAy::ignoreWalkThru), hs::physics::kAimLayers);
+  EXPECT_EQ(static_cast<std::uint32_t>(camRAy::ignoreWalkThru), game_layers::kAimLayers);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // messages, what it lets through, and its removal with the game's hook.
 #include <string>
 
+#include "core/Layers.h"
 #include "bulletcam_fixture.h"
 
 namespace bulletcam_test {
@@ -48,6 +49,7 @@ class FlightTest : public RangeTest {
     hs::ActionBullet::destroyed_hook = [](hs::ActionBullet&) { g_events->add("destroyed hook"); };
     hs::SceneObject& a = engine->create_object("ActionCamera");
     auto& cam = a.add<hs::ActionCamera>();
+    cam.obstacle_layers = game_layers::kAimLayers;
     cam.presets.emplace_back(&a.add<RecordingPreset>());
   }
   ~FlightTest() override {
@@ -69,6 +71,7 @@ class FlightTest : public RangeTest {
     b.set_tag("Bullet");
     b.add<Receiver>();
     auto& flight = b.add<hs::ActionBullet>();
+    flight.hit_layers = game_layers::kAimLayers;
     flight.destroy_on_first_hit = first_hit_ends;
     return flight;
   }

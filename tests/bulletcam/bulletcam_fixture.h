@@ -7,8 +7,8 @@
 #include "bulletcam/follow.h"
 #include "common/engine_fixture.h"
 #include "missions/TimeManager_Tarn.h"
-#include "platform/action_camera.h"
-#include "platform/physics.h"
+#include "kits/action_camera.h"
+#include "platform/physics/physics.h"
 #include "rifle/HitZones.h"
 
 namespace bulletcam_test {

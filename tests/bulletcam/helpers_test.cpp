@@ -1,4 +1,5 @@
 // The small bullet and scene helpers, the follow preset and the relay's operations.
+#include "core/Layers.h"
 #include "bulletcam/BulletHelpers.h"
 #include "bulletcam_fixture.h"
 
@@ -44,6 +45,7 @@ TEST_F(RangeTest, FollowPresetRaisesTheFlagAndTheRelayPassesTimeOn) {
   auto& preset = static_cast<follow&>(*d.ActionPresets.get());
   hs::SceneObject& b = engine->create_object("Bullet");
   auto& bullet = b.add<hs::ActionBullet>();
+  bullet.hit_layers = game_layers::kAimLayers;
   bullet.set_enabled(false);
   hs::Collider& z = *zone(30).get_component<hs::Collider>();
   for (int call = 0; call < 2; ++call) {

@@ -1,9 +1,10 @@
 // The bullet-follow presets on the action camera: takeovers in real time, slow motion,
 // framing, and the base flags they leave for each other.
+#include "core/Layers.h"
 #include "bulletcam/FollowPresets.h"
 #include "bulletcam_fixture.h"
-#include "platform/audio.h"
-#include "platform/render.h"
+#include "platform/audio/audio.h"
+#include "platform/render/render.h"
 
 namespace bulletcam_test {
 namespace {
@@ -22,11 +23,13 @@ class PresetTest : public RangeTest {
     action_cam = &a.add<hs::Camera>();
     a.add<hs::AudioListener>();
     cam = &a.add<hs::ActionCamera>();
+    cam->obstacle_layers = game_layers::kAimLayers;
     Preset& p = a.add<Preset>();
     cam->presets.emplace_back(&p);
     target = zone(60).get_component<hs::Collider>();
     hs::SceneObject& b = engine->create_object("Bullet");
     bullet = &b.add<hs::ActionBullet>();
+    bullet->hit_layers = game_layers::kAimLayers;
     bullet->set_enabled(false);
     step();
     return p;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/run_state.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/run_state.h"
 
 namespace hs::testing {
 

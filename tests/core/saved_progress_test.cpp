@@ -7,9 +7,9 @@
 
 #include "core/GlobalScripts.h"
 #include "core/SavedProgress.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/run_state.h"
+#include "platform/core/log.h"
+#include "platform/services/prefs.h"
+#include "platform/core/run_state.h"
 #include "support/temp_dir.h"
 
 namespace {

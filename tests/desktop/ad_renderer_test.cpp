@@ -6,9 +6,9 @@
 #include "app/desktop/screenshot.h"
 #include "app/desktop/window_loop.h"
 #include "desktop/window_fixture.h"
-#include "platform/ad_screen.h"
-#include "platform/screen.h"
-#include "platform/ui.h"
+#include "platform/ad_sdk/ad_screen.h"
+#include "platform/core/screen.h"
+#include "platform/ui/ui.h"
 
 namespace hs::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/run_state.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "core/SavedProgress.h"
 #include "desktop/window_fixture.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
+#include "platform/services/prefs.h"
 #include "support/temp_dir.h"
 
 namespace hs::testing {

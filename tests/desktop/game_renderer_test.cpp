@@ -7,10 +7,10 @@
 #include "app/desktop/screenshot.h"
 #include "app/desktop/window_loop.h"
 #include "desktop/window_fixture.h"
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/screen.h"
-#include "platform/ui.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/core/screen.h"
+#include "platform/ui/ui.h"
 
 namespace hs::testing {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "app/desktop/desktop_runner.h"
 #include "desktop/run_options.h"
-#include "platform/files.h"
-#include "platform/run_state.h"
+#include "platform/services/files.h"
+#include "platform/core/run_state.h"
 #include "support/temp_dir.h"
 
 namespace hs::testing {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace hs::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include "desktop/run_options.h"
 #include "desktop/window_fixture.h"
 #include "missions/gameplay_fixture.h"
-#include "platform/files.h"
-#include "platform/prefs.h"
+#include "platform/services/files.h"
+#include "platform/services/prefs.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/physics.h"
-#include "platform/run_state.h"
+#include "platform/physics/physics.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/run_state.h"
-#include "platform/screen.h"
+#include "platform/core/run_state.h"
+#include "platform/core/screen.h"
 
 namespace {
 

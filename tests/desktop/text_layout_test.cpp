@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/run_state.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "desktop/window_fixture.h"
 
-#include "platform/log.h"
-#include "platform/run_state.h"
+#include "platform/core/log.h"
+#include "platform/core/run_state.h"
 
 namespace hs::testing {
 

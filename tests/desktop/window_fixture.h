@@ -8,7 +8,7 @@
 
 #include "app/desktop/window.h"
 #include "desktop/x_server.h"
-#include "platform/picture.h"
+#include "platform/render/picture.h"
 
 namespace hs::testing {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "desktop/window_fixture.h"
-#include "platform/files.h"
+#include "platform/services/files.h"
 
 namespace hs::testing {
 namespace {

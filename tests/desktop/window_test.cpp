@@ -11,7 +11,7 @@
 #include "app/desktop/screenshot.h"
 #include "app/desktop/ui_pass.h"
 #include "desktop/window_fixture.h"
-#include "platform/run_state.h"
+#include "platform/core/run_state.h"
 
 namespace hs::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include "app/autoplay/input_tape.h"
 #include "core/SavedProgress.h"
 #include "e2e_fixture.h"
-#include "platform/files.h"
-#include "platform/prefs.h"
+#include "platform/services/files.h"
+#include "platform/services/prefs.h"
 
 namespace e2e {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/autoplay/autoplay_runner.h"
-#include "platform/log.h"
-#include "platform/run_state.h"
+#include "platform/core/log.h"
+#include "platform/core/run_state.h"
 #include "support/temp_dir.h"
 
 namespace e2e {

@@ -3,7 +3,7 @@
 
 #include "missions/Game_Controller_Tarn.h"
 #include "missions/gameplay_fixture.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace {
 

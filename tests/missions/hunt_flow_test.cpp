@@ -6,8 +6,8 @@
 #include "animals/damageGiver.h"
 #include "core/SavedProgress.h"
 #include "missions/gameplay_fixture.h"
-#include "platform/navigation.h"
-#include "platform/physics.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
 
 namespace {
 

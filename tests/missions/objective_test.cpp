@@ -6,8 +6,8 @@
 #include "core/SavedProgress.h"
 #include "missions/ObjectiveHandler.h"
 #include "missions/Timer.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "animals/DamageManager.h"
 #include "core/SavedProgress.h"
 #include "missions/gameplay_fixture.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace {
 

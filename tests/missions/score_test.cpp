@@ -3,7 +3,7 @@
 
 #include "common/engine_fixture.h"
 #include "missions/ScoreManager.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "missions/LevelsContoller_Tarn.h"
 #include "missions/Timer.h"
 #include "missions/gameplay_fixture.h"
-#include "platform/navigation.h"
-#include "platform/physics.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Navigation agents on a terrain: reaching, stopping, pausing, disabling, going around.
-#include "platform/navigation.h"
+#include "platform/navigation/navigation.h"
 
 #include <cmath>
 #include <string>
 
 #include "physics/physics_fixture.h"
-#include "platform/navigation_system.h"
+#include "platform/navigation/navigation_system.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "physics/physics_fixture.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 

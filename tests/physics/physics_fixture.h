@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/engine_fixture.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace hs::testing {
 

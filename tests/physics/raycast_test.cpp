@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "physics/physics_fixture.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST_F(RaycastTest, AllHitsComeNearestFirstWithinMaskAndDistance) {
        physics::kDefaultLayers,
        physics::kInfinity,
        {"near", "layer4", "far"}},
-      {"aim layers also skip 4", physics::kAimLayers, physics::kInfinity, {"near", "far"}},
+      {"a mask without 2 and 4", ~(physics::layer_bit(2) | physics::layer_bit(4)), physics::kInfinity, {"near", "far"}},
       {"every layer",
        physics::kAllLayers,
        physics::kInfinity,

@@ -1,13 +1,13 @@
 // Where sandbox ads sit on screen, the player's taps and back key while a full-screen ad
 // covers the game, and taps on the banners and rectangles that lie over it.
-#include "platform/ad_screen.h"
+#include "platform/ad_sdk/ad_screen.h"
 
 #include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
-#include "platform/fps_controller.h"
-#include "platform/touch_input.h"
-#include "platform/ui.h"
+#include "kits/fps_controller.h"
+#include "platform/input/touch_input.h"
+#include "platform/ui/ui.h"
 
 namespace hs {
 namespace {

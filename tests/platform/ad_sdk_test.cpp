@@ -1,12 +1,12 @@
-#include "platform/ad_sdk.h"
+#include "platform/ad_sdk/ad_sdk.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "common/engine_fixture.h"
-#include "platform/random.h"
-#include "platform/run_state.h"
+#include "platform/core/random.h"
+#include "platform/core/run_state.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/animation.h"
+#include "platform/animation/animation.h"
 
 #include <memory>
 

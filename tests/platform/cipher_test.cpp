@@ -1,4 +1,4 @@
-#include "platform/cipher.h"
+#include "platform/services/cipher.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/run_state.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

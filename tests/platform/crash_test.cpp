@@ -10,11 +10,11 @@
 #include <map>
 #include <sstream>
 
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/run_state.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
+#include "platform/services/prefs.h"
+#include "platform/core/random.h"
+#include "platform/core/run_state.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/device.h"
+#include "platform/services/device.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/log.h"
-#include "platform/run_state.h"
+#include "platform/core/log.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Data and asset folders, safe names, reads and atomic writes.
-#include "platform/files.h"
+#include "platform/services/files.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,9 +7,9 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/run_state.h"
+#include "platform/core/log.h"
+#include "platform/services/prefs.h"
+#include "platform/core/run_state.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/picture.h"
+#include "platform/render/picture.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/run_state.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

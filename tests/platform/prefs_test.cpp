@@ -1,5 +1,5 @@
 // The progress store: persistence, damaged files, failed writes.
-#include "platform/prefs.h"
+#include "platform/services/prefs.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,9 +8,9 @@
 
 #include <fstream>
 
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/run_state.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
+#include "platform/core/run_state.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -1,11 +1,11 @@
-#include "platform/rich_text.h"
+#include "platform/ui/rich_text.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "platform/run_state.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/run_state.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/run_state.h"
 
 namespace {
 struct Sample {

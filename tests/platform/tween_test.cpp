@@ -1,4 +1,4 @@
-#include "platform/tween.h"
+#include "platform/animation/tween.h"
 
 #include <cmath>
 

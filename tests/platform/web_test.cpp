@@ -1,4 +1,4 @@
-#include "platform/web.h"
+#include "platform/services/web.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "common/engine_fixture.h"
 #include "fixtures/local_http_server.h"
-#include "platform/files.h"
-#include "platform/run_state.h"
+#include "platform/services/files.h"
+#include "platform/core/run_state.h"
 #include "support/temp_dir.h"
 
 namespace {

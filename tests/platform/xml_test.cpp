@@ -1,8 +1,8 @@
-#include "platform/xml.h"
+#include "platform/services/xml.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/run_state.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/config/ad_config_fixture.h"
-#include "platform/cipher.h"
+#include "platform/services/cipher.h"
 #include "support/ad_config_state.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <fstream>
 
 #include "core/SavedProgress.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/run_state.h"
+#include "platform/core/log.h"
+#include "platform/services/prefs.h"
+#include "platform/core/run_state.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

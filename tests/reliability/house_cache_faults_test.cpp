@@ -16,9 +16,9 @@
 
 #include "ads/house/HouseAdFiles.h"
 #include "common/engine_fixture.h"
-#include "platform/files.h"
-#include "platform/random.h"
-#include "platform/web.h"
+#include "platform/services/files.h"
+#include "platform/core/random.h"
+#include "platform/services/web.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/picture.h"
-#include "platform/run_state.h"
+#include "platform/render/picture.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "common/engine_fixture.h"
-#include "platform/web.h"
+#include "platform/services/web.h"
 #include "reliability/nginx_server.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Cameras, projections, effects and the global render settings.
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 #include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
-#include "platform/screen.h"
+#include "platform/core/screen.h"
 
 namespace hs {
 namespace {

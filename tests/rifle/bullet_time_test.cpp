@@ -2,8 +2,8 @@
 // the opening, the return of control when the bullet is gone, and the mission's success.
 #include <vector>
 
-#include "platform/action_camera.h"
-#include "platform/smooth_follow.h"
+#include "kits/action_camera.h"
+#include "kits/smooth_follow.h"
 #include "rifle_scene.h"
 
 namespace rifle_test {

@@ -1,8 +1,8 @@
 // The follow-rotate camera, the model viewer's camera and panel, and the hit-zone rules.
 #include "common/engine_fixture.h"
-#include "platform/input.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
 #include "rifle/CameraFollowRotate.h"
 #include "rifle/HitZones.h"
 #include "rifle/MainCam.h"

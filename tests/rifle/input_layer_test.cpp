@@ -1,8 +1,8 @@
 // The first-person input layers: what mouse, keys and touch zones ask of the rifle holder.
 #include "common/engine_fixture.h"
-#include "platform/fps_controller.h"
-#include "platform/input.h"
-#include "platform/ui.h"
+#include "kits/fps_controller.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <set>
 #include <vector>
 
-#include "platform/ad_screen.h"
-#include "platform/ad_sdk.h"
-#include "platform/audio.h"
-#include "platform/device.h"
-#include "platform/ui.h"
+#include "platform/ad_sdk/ad_screen.h"
+#include "platform/ad_sdk/ad_sdk.h"
+#include "platform/audio/audio.h"
+#include "platform/services/device.h"
+#include "platform/ui/ui.h"
 #include "rifle_scene.h"
 
 namespace rifle_test {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/SavedProgress.h"
-#include "platform/action_camera.h"
-#include "platform/ui.h"
+#include "kits/action_camera.h"
+#include "platform/ui/ui.h"
 #include "rifle/HitZones.h"
 #include "scenes/rifle_table.h"
 #include "shell/Guns_Selection_Tarn.h"

@@ -1,9 +1,9 @@
 // The gun shop's cards show what the rifle table says each rifle does.
 #include <gtest/gtest.h>
 
-#include "platform/ad_screen.h"
-#include "platform/screen.h"
-#include "platform/ui.h"
+#include "platform/ad_sdk/ad_screen.h"
+#include "platform/core/screen.h"
+#include "platform/ui/ui.h"
 #include "scene_fixture.h"
 #include "scenes/rifle_card.h"
 #include "scenes/rifle_table.h"

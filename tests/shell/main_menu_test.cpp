@@ -1,9 +1,9 @@
 // The main menu's handlers on the real menu scene.
 #include "core/GlobalScripts.h"
 #include "core/SavedProgress.h"
-#include "platform/audio.h"
-#include "platform/device.h"
-#include "platform/render.h"
+#include "platform/audio/audio.h"
+#include "platform/services/device.h"
+#include "platform/render/render.h"
 #include "scene_fixture.h"
 #include "shell/USER_INTERFACE.h"
 

@@ -2,7 +2,7 @@
 // A fresh run, an empty progress store and the UI facility, for the menu components.
 #include "common/engine_fixture.h"
 #include "core/SavedProgress.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/temp_dir.h"
 
 namespace shell_test {

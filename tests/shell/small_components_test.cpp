@@ -2,11 +2,11 @@
 // the panel button scripts and the inspection camera's spin.
 #include <cmath>
 
-#include "platform/animation.h"
-#include "platform/audio.h"
-#include "platform/input.h"
-#include "platform/render.h"
-#include "platform/screen.h"
+#include "platform/animation/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+#include "platform/core/screen.h"
 #include "shell/AutoType.h"
 #include "shell/ButtonScripts.h"
 #include "shell/CameraLookSc.h"

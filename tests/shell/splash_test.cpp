@@ -1,6 +1,6 @@
 // The start-up scene: consent, the timed two-image splash and the hand-over to the menu.
 #include "core/SavedProgress.h"
-#include "platform/device.h"
+#include "platform/services/device.h"
 #include "scene_fixture.h"
 #include "shell/StartImagecontroller.h"
 

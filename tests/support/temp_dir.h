@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/files.h"
-#include "platform/prefs.h"
+#include "platform/services/files.h"
+#include "platform/services/prefs.h"
 
 namespace hs_test {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/web.h"
+#include "platform/services/web.h"
 
 namespace hs_test {
 

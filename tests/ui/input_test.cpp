@@ -1,5 +1,5 @@
 // Keys, buttons and axes as game code sees them frame by frame.
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Layout, pointer delivery to buttons and sliders, and slider events.
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 #include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
-#include "platform/screen.h"
+#include "platform/core/screen.h"
 
 namespace hs {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/run_state.h"
+#include "platform/core/run_state.h"
 
 // An identifier slot: no value until a configuration file names it (or its default).
 using AdIdSlot = hs::RunValue<std::optional<std::string>>;

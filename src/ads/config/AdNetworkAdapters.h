@@ -3,9 +3,9 @@
 // object derive from these and register themselves as `instance` when they are created; the
 // manager only ever reaches them through these references, so a missing adapter reads as
 // null instead of a dangling pointer.
-#include "platform/handle.h"
-#include "platform/object.h"
-#include "platform/run_state.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+#include "platform/core/run_state.h"
 
 // The first network: interstitials, rewarded videos, rewarded interstitials and banners.
 class FirstNetworkAds : public hs::Component {

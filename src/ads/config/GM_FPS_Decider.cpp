@@ -6,9 +6,9 @@
 #include "ads/config/AdIDs.h"
 #include "ads/config/MainAdsManagerController.h"
 #include "core/SavedProgress.h"
-#include "platform/analytics.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/services/analytics.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 int GM_FPS_Decider::band_of(std::int32_t a, const std::int32_t (&t)[5]) {
   if (a < t[0]) return -1;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 class GM_FPS_Decider : public hs::Component {
  public:

@@ -7,8 +7,8 @@
 #include "ads/config/AdNetworkAdapters.h"
 #include "ads/config/AdOrder.h"
 #include "ads/config/ReaderXMLController.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "ads/config/RewardEvent.h"
-#include "platform/handle.h"
-#include "platform/object.h"
-#include "platform/run_state.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+#include "platform/core/run_state.h"
 
 class MainAdsManagerController : public hs::Component {
  public:

@@ -6,10 +6,10 @@
 #include "ads/config/AdConfigValues.h"
 #include "ads/config/AdIDs.h"
 #include "ads/config/StringCipher.h"
-#include "platform/device.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/web.h"
+#include "platform/services/device.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
+#include "platform/services/web.h"
 
 namespace {
 

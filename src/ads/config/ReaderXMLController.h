@@ -17,8 +17,8 @@
 
 #include "ads/config/AdOrder.h"
 #include "ads/config/ReaderXMLData.h"
-#include "platform/object.h"
-#include "platform/run_state.h"
+#include "platform/core/object.h"
+#include "platform/core/run_state.h"
 
 class ReaderXMLController : public hs::Component {
  public:

@@ -7,7 +7,7 @@
 #include "ads/config/AdIDs.h"
 #include "ads/config/ReaderXMLController.h"
 #include "ads/config/StringCipher.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ad_sdk.h"
-#include "platform/engine.h"
-#include "platform/xml.h"
+#include "platform/ad_sdk/ad_sdk.h"
+#include "platform/core/engine.h"
+#include "platform/services/xml.h"
 
 // Which file of the chain is being applied.
 enum class XMLType { local = 0, Acount = 1, Global = 2 };

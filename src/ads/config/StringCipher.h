@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/cipher.h"
+#include "platform/services/cipher.h"
 
 class StringCipher {
  public:

@@ -2,8 +2,8 @@
 
 #include "ads/config/AdIDs.h"
 #include "ads/house/HouseAdFiles.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace {
 

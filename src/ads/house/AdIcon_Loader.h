@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ads/config/AdIDs.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 class AdIcon_Loader : public hs::Component {
  public:

@@ -4,11 +4,11 @@
 
 #include "ads/config/AdIDs.h"
 #include "ads/house/HouseAdFiles.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/ui.h"
+#include "platform/services/device.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/ui/ui.h"
 
 namespace {
 

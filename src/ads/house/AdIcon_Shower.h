@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/object.h"
-#include "platform/picture.h"
+#include "platform/core/object.h"
+#include "platform/render/picture.h"
 
 class AdIcon_Shower : public hs::Component {
  public:

@@ -6,12 +6,12 @@
 #include "ads/networks/AdSteps.h"
 #include "ads/networks/Adscaller.h"
 #include "ads/networks/FB_BannerEventHandler.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/ui.h"
+#include "platform/services/device.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/ui/ui.h"
 
 void FullScreen_IntersController::on_enable() {
   ad_steps::guarded([&] {

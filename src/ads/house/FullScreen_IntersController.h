@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/object.h"
-#include "platform/picture.h"
+#include "platform/core/object.h"
+#include "platform/render/picture.h"
 
 class FullScreen_IntersController : public hs::Component {
  public:

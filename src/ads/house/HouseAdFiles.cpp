@@ -6,8 +6,8 @@
 
 #include "ads/config/AdConfigValues.h"
 #include "ads/config/ReaderXMLController.h"
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
 
 namespace house_ads {
 namespace {

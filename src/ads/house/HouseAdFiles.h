@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/picture.h"
-#include "platform/routine.h"
-#include "platform/web.h"
+#include "platform/render/picture.h"
+#include "platform/core/routine.h"
+#include "platform/services/web.h"
 
 namespace house_ads {
 

@@ -1,6 +1,6 @@
 #include "ads/house/tweensadss.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 void tweensadss::on_enable() {
   startPos = transform().local_position();

@@ -5,8 +5,8 @@
 // itself back and hide.
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/tween.h"
+#include "platform/core/object.h"
+#include "platform/animation/tween.h"
 
 enum class Tweenbuttons {
   inGameEndScroller = 0,  // no offset: the tween only times tweenComplete

@@ -10,7 +10,7 @@
 #include "ads/config/AdIDs.h"
 #include "ads/config/MainAdsManagerController.h"
 #include "core/Instance.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace ad_steps {
 

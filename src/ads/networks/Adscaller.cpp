@@ -5,9 +5,9 @@
 #include "ads/config/AdIDs.h"
 #include "ads/config/MainAdsManagerController.h"
 #include "ads/networks/AdSteps.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/services/device.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 using ad_steps::guarded;
 using ad_steps::need;

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "ads/config/AdNetworkAdapters.h"
-#include "platform/ad_sdk.h"
-#include "platform/run_state.h"
+#include "platform/ad_sdk/ad_sdk.h"
+#include "platform/core/run_state.h"
 
 class Adscaller : public FirstNetworkAds {
  public:

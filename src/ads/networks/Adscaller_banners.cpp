@@ -6,8 +6,8 @@
 #include "ads/networks/AdSteps.h"
 #include "ads/networks/Adscaller.h"
 #include "ads/networks/FB_BannerEventHandler.h"
-#include "platform/device.h"
-#include "platform/log.h"
+#include "platform/services/device.h"
+#include "platform/core/log.h"
 
 using ad_steps::guarded;
 using ad_steps::need;

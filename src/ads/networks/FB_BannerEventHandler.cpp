@@ -3,8 +3,8 @@
 #include "ads/config/AdIDs.h"
 #include "ads/networks/AdSteps.h"
 #include "ads/networks/Adscaller.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 using ad_steps::guarded;
 using ad_steps::need;

@@ -3,7 +3,7 @@
 #include "ads/config/ReaderXMLController.h"
 #include "ads/networks/Adscaller.h"
 #include "core/Instance.h"
-#include "platform/device.h"
+#include "platform/services/device.h"
 
 namespace {
 

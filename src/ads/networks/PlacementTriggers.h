@@ -10,8 +10,8 @@
 //  - onenableLSelection, onenableexit, onenablefailsuccess: the start, exit, and gameplay (or
 //    pause) placements of their panels, chosen by `isInterstitial`.
 // Without an ad caller object nothing happens.
-#include "platform/engine.h"
-#include "platform/run_state.h"
+#include "platform/core/engine.h"
+#include "platform/core/run_state.h"
 
 class Mainplayprefab : public hs::Component {
  public:

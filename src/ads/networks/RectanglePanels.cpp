@@ -4,7 +4,7 @@
 #include "ads/networks/AdSteps.h"
 #include "ads/networks/Adscaller.h"
 #include "ads/networks/FB_BannerEventHandler.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 

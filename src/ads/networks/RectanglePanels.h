@@ -11,8 +11,8 @@
 // The last two switch a placeholder (`Adicon`) on while no rectangle covers its place.
 #include <memory>
 
-#include "platform/ad_sdk.h"
-#include "platform/object.h"
+#include "platform/ad_sdk/ad_sdk.h"
+#include "platform/core/object.h"
 
 class AdmobNativeController : public hs::Component {
  public:

@@ -5,8 +5,8 @@
 // even when the network reports twice.
 #include <cstdint>
 
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
 
 class RewardedVideoCaller : public hs::Component {
  public:

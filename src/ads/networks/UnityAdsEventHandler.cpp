@@ -3,10 +3,10 @@
 #include "ads/config/AdIDs.h"
 #include "ads/config/MainAdsManagerController.h"
 #include "ads/networks/AdSteps.h"
-#include "platform/ad_sdk.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/ad_sdk/ad_sdk.h"
+#include "platform/services/device.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 void UnityAdsEventHandler::on_create() {
   instance = hs::Ref<UnityAdsEventHandler>(this);

@@ -3,7 +3,7 @@
 // whether a placement is ready and shows it. Placements "video" (interstitial) and
 // "rewardedVideo"; a finished rewarded video is reported to the placement manager.
 #include "ads/config/AdNetworkAdapters.h"
-#include "platform/run_state.h"
+#include "platform/core/run_state.h"
 
 class UnityAdsEventHandler : public ThirdNetworkAds {
  public:

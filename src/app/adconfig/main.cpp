@@ -16,8 +16,8 @@
 
 #include "ads/config/AdConfigCheck.h"
 #include "ads/config/StringCipher.h"
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "app/autoplay/senses.h"
 #include "app/headless/game_setup.h"
 #include "core/SavedProgress.h"
-#include "platform/device.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include "platform/services/device.h"
+#include "platform/input/input.h"
+#include "platform/core/log.h"
 
 namespace hs::autoplay {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/autoplay/transcript.h"
 #include "app/headless/options.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hs::autoplay {
 

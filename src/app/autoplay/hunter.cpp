@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
 
 namespace hs::autoplay {
 namespace {

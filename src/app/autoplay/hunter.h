@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "app/autoplay/senses.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 namespace hs::autoplay {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/files.h"
+#include "platform/services/files.h"
 
 namespace hs::autoplay {
 namespace {

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace hs::autoplay {
 

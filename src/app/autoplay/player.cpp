@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/ad_screen.h"
+#include "platform/ad_sdk/ad_screen.h"
 
 namespace hs::autoplay {
 namespace {

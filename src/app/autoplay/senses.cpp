@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "platform/screen.h"
-#include "platform/ui.h"
+#include "platform/core/screen.h"
+#include "platform/ui/ui.h"
 
 namespace hs::autoplay {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/autoplay/input_tape.h"
-#include "platform/draw_types.h"
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/render/draw_types.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
 
 namespace hs::autoplay {
 

@@ -8,8 +8,8 @@
 #include "core/SavedProgress.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "missions/Timer.h"
-#include "platform/ad_screen.h"
-#include "platform/render.h"
+#include "platform/ad_sdk/ad_screen.h"
+#include "platform/render/render.h"
 #include "rifle/Gun.h"
 
 namespace hs::autoplay {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/handle.h"
-#include "platform/object.h"
+#include "platform/core/engine.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
 
 namespace hs::autoplay {
 

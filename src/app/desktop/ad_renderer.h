@@ -7,7 +7,7 @@
 
 #include "app/desktop/text_renderer.h"
 #include "app/desktop/ui_pass.h"
-#include "platform/ad_sdk.h"
+#include "platform/ad_sdk/ad_sdk.h"
 
 namespace hs::desktop {
 

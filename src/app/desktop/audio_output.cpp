@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace hs::desktop {
 

@@ -18,11 +18,11 @@
 #include "app/desktop/window.h"
 #include "app/desktop/window_loop.h"
 #include "app/headless/game_setup.h"
-#include "platform/audio.h"
-#include "platform/fps_controller.h"
-#include "platform/log.h"
-#include "platform/screen.h"
-#include "platform/ui.h"
+#include "platform/audio/audio.h"
+#include "kits/fps_controller.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/ui/ui.h"
 
 namespace hs::desktop {
 namespace {

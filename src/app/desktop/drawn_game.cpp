@@ -1,7 +1,7 @@
 #include "app/desktop/drawn_game.h"
 
 #include "app/headless/game_setup.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace hs::desktop {
 

@@ -8,8 +8,8 @@
 
 #include "app/desktop/game_renderer.h"
 #include "app/headless/options.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 
 namespace hs::desktop {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/screen.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/core/screen.h"
 
 namespace hs::desktop {
 namespace {

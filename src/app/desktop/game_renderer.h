@@ -16,9 +16,9 @@
 #include "app/desktop/text_renderer.h"
 #include "app/desktop/ui_pass.h"
 #include "app/desktop/ui_renderer.h"
-#include "platform/engine.h"
-#include "platform/render.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
 
 namespace hs::desktop {
 

@@ -3,8 +3,8 @@
 // four-component colours and clip positions, a GL view matrix, pixel-space projection,
 // and the normal matrix. GL's eye space looks down -Z; the renderer converts the game's
 // Z-forward cameras into it.
-#include "platform/draw_types.h"
-#include "platform/math.h"
+#include "platform/render/draw_types.h"
+#include "platform/core/math.h"
 
 namespace hs::desktop {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/desktop/gpu_mesh.h"
-#include "platform/physics.h"
-#include "platform/render.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
 
 namespace hs::desktop {
 

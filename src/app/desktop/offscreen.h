@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/picture.h"
+#include "platform/render/picture.h"
 
 namespace hs::desktop {
 

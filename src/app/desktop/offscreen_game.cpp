@@ -1,7 +1,7 @@
 #include "app/desktop/offscreen_game.h"
 
 #include "app/headless/game_setup.h"
-#include "platform/screen.h"
+#include "platform/core/screen.h"
 
 namespace hs::desktop {
 

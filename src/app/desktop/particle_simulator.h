@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/desktop/particle_pass.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace hs::desktop {
 

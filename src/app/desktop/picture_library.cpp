@@ -1,7 +1,7 @@
 #include "app/desktop/picture_library.h"
 
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
 
 namespace hs::desktop {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "missions/GamePlay_UI_Handler_Tarn.h"
-#include "platform/ad_screen.h"
-#include "platform/device.h"
-#include "platform/log.h"
+#include "platform/ad_sdk/ad_screen.h"
+#include "platform/services/device.h"
+#include "platform/core/log.h"
 #include "scenes/scenes.h"
 
 namespace hs::desktop {

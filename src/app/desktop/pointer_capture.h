@@ -6,7 +6,7 @@
 // and anything the player freed the pointer for keep it visible and free.
 #include <SDL.h>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hs::desktop {
 

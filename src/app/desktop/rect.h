@@ -1,7 +1,7 @@
 #pragma once
 // Texture sub-rectangles; screen rectangles are the engine's Rect (pixels, origin at
 // the top left, y down).
-#include "platform/draw_types.h"
+#include "platform/render/draw_types.h"
 
 namespace hs::desktop {
 

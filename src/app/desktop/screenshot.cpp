@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "platform/files.h"
-#include "platform/log.h"
+#include "platform/services/files.h"
+#include "platform/core/log.h"
 
 namespace hs::desktop {
 namespace {

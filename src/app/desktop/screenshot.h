@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/picture.h"
+#include "platform/render/picture.h"
 
 namespace hs::desktop {
 

@@ -1,7 +1,7 @@
 #include "app/desktop/sdl_input.h"
 
 #include "app/desktop/window.h"
-#include "platform/screen.h"
+#include "platform/core/screen.h"
 
 namespace hs::desktop {
 namespace {

@@ -4,7 +4,7 @@
 // events), the wheel (scope zoom), focus loss and window resizes.
 #include <SDL.h>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace hs::desktop {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/rich_text.h"
+#include "platform/ui/rich_text.h"
 
 namespace hs::desktop {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/picture.h"
+#include "platform/render/picture.h"
 
 namespace hs::desktop {
 

@@ -13,7 +13,7 @@
 #include "app/desktop/rect.h"
 #include "app/desktop/stream_buffer.h"
 #include "app/desktop/texture.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace hs::desktop {
 

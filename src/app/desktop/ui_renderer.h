@@ -6,7 +6,7 @@
 #include "app/desktop/picture_library.h"
 #include "app/desktop/text_renderer.h"
 #include "app/desktop/ui_pass.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace hs::desktop {
 

@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include "platform/log.h"
-#include "platform/screen.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
 
 namespace hs::desktop {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/desktop/window.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hs::desktop {
 

@@ -1,9 +1,9 @@
 #include "app/headless/game_setup.h"
-#include "platform/ad_screen.h"
-#include "platform/ad_sdk.h"
-#include "platform/analytics.h"
-#include "platform/ui.h"
-#include "platform/web.h"
+#include "platform/ad_sdk/ad_screen.h"
+#include "platform/ad_sdk/ad_sdk.h"
+#include "platform/services/analytics.h"
+#include "platform/ui/ui.h"
+#include "platform/services/web.h"
 
 namespace hs::app {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/headless/options.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace hs::app {
 

@@ -7,7 +7,7 @@
 
 #include "app/autoplay/autoplay_runner.h"
 #include "app/headless/game_setup.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace hs::app {
 namespace {

@@ -4,7 +4,7 @@
 // a passive animal turns into when the hunter comes close.
 #include <string_view>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "scenes/gameplay/animal_models.h"
 
 namespace scenes::gameplay {

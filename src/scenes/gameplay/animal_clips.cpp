@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/animation.h"
+#include "platform/animation/animation.h"
 #include "scenes/gameplay/animal_behaviour.h"
 
 namespace scenes::gameplay {

@@ -7,10 +7,10 @@
 
 #include "animals/DamageManager.h"
 #include "animals/dinoDie.h"
-#include "platform/animation.h"
-#include "platform/audio.h"
-#include "platform/physics.h"
-#include "platform/render.h"
+#include "platform/animation/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "scenes/gameplay/animal_behaviour.h"
 #include "scenes/gameplay/parts.h"
 

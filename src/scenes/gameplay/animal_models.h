@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/draw_types.h"
-#include "platform/engine.h"
+#include "platform/render/draw_types.h"
+#include "platform/core/engine.h"
 
 namespace scenes::gameplay {
 

@@ -6,8 +6,8 @@
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "missions/ObjectiveHandler.h"
 #include "missions/Timer.h"
-#include "platform/audio.h"
-#include "platform/ui.h"
+#include "platform/audio/audio.h"
+#include "platform/ui/ui.h"
 #include "scenes/ui_kit.h"
 
 namespace scenes::gameplay {

@@ -1,7 +1,7 @@
 #pragma once
 // The gameplay HUD: the canvas with every panel, label and button the HUD component drives,
 // wired to it.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 class GamePlay_UI_Handler_Tarn;
 class Timer;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "animals/DamageCharacter.h"
-#include "platform/audio.h"
-#include "platform/physics.h"
-#include "platform/render.h"
+#include "platform/audio/audio.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "scenes/gameplay/parts.h"
 
 namespace scenes::gameplay {

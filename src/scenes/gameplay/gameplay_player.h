@@ -3,7 +3,7 @@
 // rifle model slots.
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace scenes::gameplay {
 

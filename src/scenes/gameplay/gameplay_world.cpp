@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/physics.h"
-#include "platform/render.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "scenes/gameplay/ground_tint.h"
 #include "scenes/gameplay/parts.h"
 

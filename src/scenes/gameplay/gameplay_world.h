@@ -1,7 +1,7 @@
 #pragma once
 // The land of the gameplay scene: terrain, the three environment roots, weather, light,
 // the animals' spawn points and the player's spawn points.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace scenes::gameplay {
 

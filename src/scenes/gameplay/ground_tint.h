@@ -1,8 +1,8 @@
 #pragma once
 // Colours the terrain for the environment root it sits on: snow, grass or sand.
-#include "platform/draw_types.h"
-#include "platform/object.h"
-#include "platform/render.h"
+#include "platform/render/draw_types.h"
+#include "platform/core/object.h"
+#include "platform/render/render.h"
 
 namespace scenes::gameplay {
 

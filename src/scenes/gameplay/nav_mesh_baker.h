@@ -1,7 +1,7 @@
 #pragma once
 // Builds the navigation mesh of the hunting ground once the scene's objects are in place.
-#include "platform/navigation.h"
-#include "platform/object.h"
+#include "platform/navigation/navigation.h"
+#include "platform/core/object.h"
 
 namespace scenes::gameplay {
 

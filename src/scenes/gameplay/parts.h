@@ -2,8 +2,8 @@
 // Models of the gameplay scene are built from primitive parts.
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/render.h"
+#include "platform/core/engine.h"
+#include "platform/render/render.h"
 
 namespace scenes::gameplay {
 

@@ -3,19 +3,20 @@
 #include <string>
 
 #include "bulletcam/FollowPresets.h"
+#include "core/Layers.h"
 #include "bulletcam/bulletDetector.h"
 #include "bulletcam/camRAy.h"
 #include "bulletcam/follow.h"
 #include "missions/LevelsContoller_Tarn.h"
 #include "missions/TimeManager_Tarn.h"
-#include "platform/action_camera.h"
-#include "platform/audio.h"
-#include "platform/device.h"
-#include "platform/screen.h"
-#include "platform/fps_controller.h"
-#include "platform/physics.h"
-#include "platform/smooth_follow.h"
-#include "platform/ui.h"
+#include "kits/action_camera.h"
+#include "platform/audio/audio.h"
+#include "platform/services/device.h"
+#include "platform/core/screen.h"
+#include "kits/fps_controller.h"
+#include "platform/physics/physics.h"
+#include "kits/smooth_follow.h"
+#include "platform/ui/ui.h"
 #include "rifle/Gun.h"
 #include "rifle/GunHanddle.h"
 #include "rifle/HitZones.h"
@@ -135,6 +136,7 @@ void build_bullet_time(hs::Engine& engine, TimeManager_Tarn* time) {
   action.add<hs::Camera>().far_clip = 3000.0f;
   action.add<hs::AudioListener>();
   auto& cam = action.add<hs::ActionCamera>();
+  cam.obstacle_layers = game_layers::kAimLayers;
   cam.presets.emplace_back(&action.add<AP_BulletFollowPreset1>());
   cam.presets.emplace_back(&action.add<BulletFollower>());
   action.set_active(false);

@@ -3,7 +3,7 @@
 // the player's first-person controller and rifle holder, the aiming, rifle and follow
 // cameras, the scope HUD, the bullet-time relay, the action camera and the hit zones on
 // every animal template.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 class LevelsContoller_Tarn;
 

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "bulletcam/BulletHelpers.h"
+#include "core/Layers.h"
 #include "bulletcam/bulletRayHit.h"
-#include "platform/action_camera.h"
-#include "platform/animation.h"
-#include "platform/audio.h"
-#include "platform/physics.h"
-#include "platform/render.h"
+#include "kits/action_camera.h"
+#include "platform/animation/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "rifle/Gun.h"
 
 namespace scenes::rifle {
@@ -105,6 +106,7 @@ hs::Template bullet_template(int damage) {
             root.engine().create_object("point2", &root).transform().set_local_position({0.4f, 0.25f, -1.5f});
             auto& flight = root.add<hs::ActionBullet>();
             flight.damage = damage;
+            flight.hit_layers = game_layers::kAimLayers;
             flight.impact_effect = effect_template("BulletImpact", hs::ParticleKind::dust);
             flight.set_enabled(false);
             root.add<bulletRayHit>();

@@ -1,8 +1,8 @@
 #pragma once
 // The rifles' first-person models, their clips and their rifle controllers, and the bullet
 // and spent-case templates, shared by the gameplay scene and the model viewer.
-#include "platform/engine.h"
-#include "platform/render.h"
+#include "platform/core/engine.h"
+#include "platform/render/render.h"
 #include "scenes/rifle_table.h"
 
 class Gun;

@@ -22,10 +22,10 @@
 #include "ads/config/StringCipher.h"
 #include "common/engine_fixture.h"
 #include "fixtures/local_http_server.h"
-#include "platform/cipher.h"
-#include "platform/device.h"
-#include "platform/files.h"
-#include "platform/web.h"
+#include "platform/services/cipher.h"
+#include "platform/services/device.h"
+#include "platform/services/files.h"
+#include "platform/services/web.h"
 #include "support/web_requests.h"
 
 namespace adtest {

@@ -5,8 +5,8 @@
 #include "ads/config/AdDefaults.h"
 #include "ads/config/AdIDs.h"
 #include "ads/config/ReaderXMLController.h"
-#include "platform/device.h"
-#include "platform/run_state.h"
+#include "platform/services/device.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "common/engine_fixture.h"
 #include "core/SavedProgress.h"
 #include "fake_adapters.h"
-#include "platform/analytics.h"
-#include "platform/files.h"
+#include "platform/services/analytics.h"
+#include "platform/services/files.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ad_config_fixture.h"
-#include "platform/ad_sdk.h"
+#include "platform/ad_sdk/ad_sdk.h"
 
 namespace {
 

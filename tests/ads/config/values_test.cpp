@@ -3,7 +3,7 @@
 
 #include "ads/config/AdConfigValues.h"
 #include "ads/config/ReaderXMLController.h"
-#include "platform/run_state.h"
+#include "platform/core/run_state.h"
 
 namespace {
 

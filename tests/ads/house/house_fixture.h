@@ -10,7 +10,7 @@
 #include "ads/house/HouseAdFiles.h"
 #include "ads/networks/ads_ui_fixture.h"
 #include "fixtures/local_http_server.h"
-#include "platform/picture.h"
+#include "platform/render/picture.h"
 
 namespace adsui {
 

@@ -3,8 +3,8 @@
 #include "ads/house/FullScreen_IntersController.h"
 #include "ads/house/house_fixture.h"
 #include "ads/house/tweensadss.h"
-#include "platform/input.h"
-#include "platform/ui.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui.h"
 
 namespace adsui {
 namespace {

@@ -2,8 +2,8 @@
 // first network's medium rectangle on panels.
 #include "ads/networks/RectanglePanels.h"
 #include "ads/networks/ads_ui_fixture.h"
-#include "platform/ad_screen.h"
-#include "platform/input.h"
+#include "platform/ad_sdk/ad_screen.h"
+#include "platform/input/input.h"
 
 namespace adsui {
 namespace {

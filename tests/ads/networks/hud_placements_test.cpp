@@ -5,8 +5,8 @@
 #include "ads/networks/RewardedVideoCaller.h"
 #include "core/Instance.h"
 #include "missions/gameplay_fixture.h"
-#include "platform/ad_sdk.h"
-#include "platform/device.h"
+#include "platform/ad_sdk/ad_sdk.h"
+#include "platform/services/device.h"
 #include "scenes/ad_placements.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "ads/house/FullScreen_IntersController.h"
 #include "ads/house/house_fixture.h"
 #include "ads/networks/ads_ui_fixture.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "shell/USER_INTERFACE.h"
 
 namespace adsui {

@@ -1,7 +1,7 @@
 // Rewarded videos of the second and third networks, paid to the rewarded-video button.
 #include "ads/networks/RewardedVideoCaller.h"
 #include "ads/networks/ads_ui_fixture.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace adsui {
 namespace {

@@ -1,0 +1,147 @@
+// Reads, atomic writes and safe joining of names under a base folder.
+#include "platform/services/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace hs {
+namespace fs = std::filesystem;
+namespace {
+
+std::string errno_text(int err) {
+  return std::error_code(err, std::generic_category()).message();
+}
+
+template <class Container>
+FileResult<Container> read_whole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    return FileResult<Container>::failure("cannot open " + file.string() + ": " +
+                                          errno_text(errno));
+  }
+  Container out{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return FileResult<Container>::failure("cannot read " + file.string());
+  return FileResult<Container>::success(std::move(out));
+}
+
+bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A rename is only durable once the folder entry itself has reached the disk.
+bool sync_folder(const fs::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+std::string temporary_prefix(const fs::path& file) {
+  return "." + file.filename().string() + ".tmp-";
+}
+
+// A write cut short by a crash leaves its temporary file behind; the next write of the
+// same file clears them so that they do not pile up in the data folder.
+void remove_stale_temporaries(const fs::path& folder, const fs::path& file) {
+  const std::string prefix = temporary_prefix(file);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().starts_with(prefix)) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
+WriteResult write_failed(const fs::path& file, const std::string& step, int err) {
+  return {false, "cannot write " + file.string() + " (" + step + "): " + errno_text(err)};
+}
+
+}  // namespace
+
+PathResult join_under(const fs::path& base, std::string_view name) {
+  if (name.empty()) return PathResult::failure("empty file name");
+  if (name.find('\0') != std::string_view::npos) {
+    return PathResult::failure("file name holds a NUL character");
+  }
+  fs::path relative(name);
+  if (relative.is_absolute() || relative.has_root_path()) {
+    return PathResult::failure("file name " + std::string(name) + " is absolute");
+  }
+  for (const auto& part : relative) {
+    if (part == "..") {
+      return PathResult::failure("file name " + std::string(name) + " leaves its folder");
+    }
+  }
+  return PathResult::success(base / relative);
+}
+
+TextResult read_text(const fs::path& file) {
+  return read_whole<std::string>(file);
+}
+
+BytesResult read_bytes(const fs::path& file) {
+  return read_whole<std::vector<std::uint8_t>>(file);
+}
+
+bool file_exists(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec);
+}
+
+WriteResult write_atomic(const fs::path& file, std::span<const std::uint8_t> bytes) {
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return {false, "cannot create folder " + folder.string() + ": " + ec.message()};
+
+  remove_stale_temporaries(folder, file);
+  std::string temp = (folder / (temporary_prefix(file) + "XXXXXX")).string();
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return write_failed(file, "temporary file", errno);
+
+  const char* failed_step = nullptr;
+  if (!write_all(fd, bytes.data(), bytes.size())) {
+    failed_step = "write";
+  } else if (::fsync(fd) != 0) {
+    failed_step = "flush";
+  }
+  int err = errno;
+  if (::close(fd) != 0 && failed_step == nullptr) {
+    failed_step = "close";
+    err = errno;
+  }
+  if (failed_step == nullptr && ::rename(temp.c_str(), file.c_str()) != 0) {
+    failed_step = "rename";
+    err = errno;
+  }
+  if (failed_step != nullptr) {
+    ::unlink(temp.c_str());
+    return write_failed(file, failed_step, err);
+  }
+  if (!sync_folder(folder)) return write_failed(file, "flush folder", errno);
+  return {true, {}};
+}
+
+WriteResult write_atomic(const fs::path& file, std::string_view text) {
+  return write_atomic(file,
+                      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace hs
