@@ -1,17 +1,28 @@
-// A mission as the player sees it: the gameplay scene stepped and drawn at 1280x720 into an
-// off-screen target (Mesa's software rasteriser on a machine without a GPU), one frame per
-// iteration with the GL work finished. The goal is 30 frames a second or better. The run's
-// peak memory (the process's resident high-water mark) is reported beside it.
+// A mission as the player sees it: the gameplay scene stepped and drawn into an off-screen
+// target (Mesa's software rasteriser on a machine without a GPU), one frame per iteration
+// with the GL work finished, in each environment at 1280x720 and 1920x1080. The goals: 30
+// frames a second or better at 1280x720 at the default quality, and a frame that costs no
+// more CPU over all threads than the bare frame of the first renderer (about 100 ms).
+//
+// Counters: fps; cpu_ms, the process's CPU time per frame over all threads (the rasteriser's
+// included); submit_ms, the wall time of the frame before the GL work is waited for (the
+// engine frame and the renderer's calls); draw_calls and triangles of the frame; and the
+// run's peak memory (the resident high-water mark). The quality level is the third
+// argument (3 is the default a new launch starts on).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/desktop/offscreen_game.h"
+#include "platform/core/log.h"
 #include "platform/services/prefs.h"
+#include "platform/render/render.h"
 #include "platform/core/run_state.h"
 
 namespace {
@@ -33,8 +44,17 @@ double peak_resident_mb() {
   return 0;
 }
 
-void BM_MissionFrame1280x720(benchmark::State& state) {
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_MissionFrame(benchmark::State& state) {
   reset_run_state();
+  log_set_echo(false);
+  const int width = static_cast<int>(state.range(1));
+  const int height = width * 9 / 16;
   const auto dir =
       std::filesystem::temp_directory_path() / ("hs-window-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -49,25 +69,42 @@ void BM_MissionFrame1280x720(benchmark::State& state) {
     options.environment = static_cast<int>(state.range(0));
     options.confirm_briefing = true;
     std::string error;
-    auto game = desktop::OffscreenGame::start(options, error);
+    auto game = desktop::OffscreenGame::start(options, error, width, height);
     if (!game) {
       state.SkipWithError(error.c_str());
     } else {
+      set_quality_level(static_cast<int>(state.range(2)));
       game->frames(30);  // past the briefing, the herd on its way
+      double submit = 0;
+      const double cpu_start = process_cpu_seconds();
       for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         game->frame();
+        submit += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         glFinish();
       }
-      state.counters["fps"] =
-          benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+      const double frames = static_cast<double>(state.iterations());
+      state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+      state.counters["cpu_ms"] = (process_cpu_seconds() - cpu_start) * 1000.0 / frames;
+      state.counters["submit_ms"] = submit * 1000.0 / frames;
+      state.counters["draw_calls"] = game->render_stats().draw_calls;
+      state.counters["triangles"] = static_cast<double>(game->render_stats().triangles);
     }
   }
   state.counters["peak_rss_MB"] = peak_resident_mb();
   Prefs::close_shared();
   std::filesystem::remove_all(dir);
+  log_set_echo(true);
 }
-// 0 snow (falling snow), 1 forest (rain), 2 desert.
-BENCHMARK(BM_MissionFrame1280x720)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->MinTime(3);
+// Environment (0 snow with falling snow, 1 forest with rain, 2 desert), width, quality.
+BENCHMARK(BM_MissionFrame)
+    ->ArgNames({"env", "width", "quality"})
+    ->ArgsProduct({{0, 1, 2}, {1280, 1920}, {3}})
+    ->Args({0, 1280, 0})
+    ->Args({1, 1280, 0})
+    ->Args({2, 1280, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 }  // namespace

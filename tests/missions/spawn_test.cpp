@@ -10,6 +10,8 @@
 #include "missions/gameplay_fixture.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
+#include "scenes/gameplay/nav_mesh_baker.h"
+#include "platform/services/files.h"
 
 namespace {
 
@@ -108,26 +110,58 @@ TEST_F(SpawnSceneTest, EachLoadStartsWithEveryPointFreeAndUsesTheSamePoints) {
   EXPECT_EQ(levels().RandomPostions.size(), first_points);
 }
 
+// The ground and everything under an environment root: trees, rocks, bushes.
+bool is_scenery(const hs::SceneObject& o) {
+  const hs::SceneObject* top = &o;
+  while (top->parent_object()) top = top->parent_object();
+  const std::string& name = top->name();
+  return name == "Terrain" || name == "SNOWENVIR" || name == "FORESTENVIR" || name == "DESERTENVIR";
+}
+
 // The hunter never walks: from each mission's stand, every spawn point (and the ground an
-// animal wanders over beside it) must be in sight over the terrain, or an animal spawned
-// there can never be found.
+// animal wanders over beside it) must be in sight over the terrain and past the trees and
+// rocks of each environment, or an animal spawned there can never be found.
 TEST_F(SpawnSceneTest, EveryStandOverlooksEverySpawnPoint) {
-  load(0);
-  const hs::Terrain& ground = *engine->find("Terrain")->get_component<hs::Terrain>();
-  const hs::Vec3 around[] = {{0, 0, 0}, {15, 0, 0}, {-15, 0, 0}, {0, 0, 15}, {0, 0, -15}};
-  for (auto& stand : levels().PlayerPostions)
-    for (auto& point : levels().RandomPostions)
-      for (const hs::Vec3& offset : around) {
-        const hs::Vec3 from = stand->transform().position() + hs::Vec3{0, 1.6f, 0};  // the eye
-        hs::Vec3 to = point->transform().position() + offset;
-        to.y = ground.sample_height(to) + 1.0f;  // an animal's shoulder
-        const float d = hs::distance(from, to);
-        auto hit = hs::physics::raycast(from, (to - from) / d, d, hs::physics::kDefaultLayers,
-                                        hs::physics::Triggers::ignore);
-        EXPECT_FALSE(hit && hit->object && hit->object->name() == "Terrain")
-            << stand->name() << " cannot see " << point->name() << " + (" << offset.x << ", "
-            << offset.z << "): the ground " << (hit ? hit->distance : 0) << " m out is in the way";
-      }
+  for (int mode : {0, 1, 2}) {
+    load(0, mode);
+    const hs::Terrain& ground = *engine->find("Terrain")->get_component<hs::Terrain>();
+    const hs::Vec3 around[] = {{0, 0, 0}, {15, 0, 0}, {-15, 0, 0}, {0, 0, 15}, {0, 0, -15}};
+    int blocked = 0;
+    for (auto& stand : levels().PlayerPostions)
+      for (auto& point : levels().RandomPostions)
+        for (const hs::Vec3& offset : around) {
+          const hs::Vec3 from = stand->transform().position() + hs::Vec3{0, 1.6f, 0};  // the eye
+          hs::Vec3 to = point->transform().position() + offset;
+          to.y = ground.sample_height(to) + 1.0f;  // an animal's shoulder
+          const float d = hs::distance(from, to);
+          auto hit = hs::physics::raycast(from, (to - from) / d, d, hs::physics::kDefaultLayers,
+                                          hs::physics::Triggers::ignore);
+          // Animals may stand in the way; the land and what grows on it may not.
+          const bool scenery = hit && hit->object && is_scenery(*hit->object);
+          if (scenery && ++blocked <= 5)
+            ADD_FAILURE() << "environment " << mode << ": " << stand->name() << " cannot see "
+                          << point->name() << " + (" << offset.x << ", " << offset.z << "): "
+                          << hit->object->name() << " " << hit->distance << " m out is in the way";
+        }
+    EXPECT_EQ(blocked, 0) << "environment " << mode;
+  }
+}
+
+// The navigation mesh of the hunting ground is built once: a restart of the mission finds
+// it in memory, and it is kept in the data folder for the next start of the game.
+TEST_F(SpawnSceneTest, RestartTakesTheKeptNavigationMesh) {
+  load(0, 1);
+  const hs::navigation::BuildReport first =
+      engine->find("NavMesh")->get_component<scenes::gameplay::NavMeshBaker>()->report;
+  ASSERT_TRUE(first.ok);
+  const std::uint64_t key = first.key;
+  EXPECT_NE(first.source, hs::navigation::MeshSource::memory);
+  EXPECT_TRUE(hs::data_file_exists(scenes::gameplay::DataFolderMeshStore::file_name(key)));
+  load(3, 1);
+  const auto& again = engine->find("NavMesh")->get_component<scenes::gameplay::NavMeshBaker>();
+  EXPECT_EQ(again->report.source, hs::navigation::MeshSource::memory);
+  EXPECT_EQ(again->report.key, key);
+  EXPECT_EQ(again->report.polygons, first.polygons);
 }
 
 }  // namespace

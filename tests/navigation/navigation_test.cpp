@@ -2,10 +2,14 @@
 #include "platform/navigation/navigation.h"
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "physics/physics_fixture.h"
 #include "platform/navigation/navigation_system.h"
+#include "platform/navigation/mesh_cache.h"
+#include "platform/core/log.h"
 
 namespace {
 
@@ -213,6 +217,105 @@ TEST_F(NavigationTest, MeshIsTheSameWhateverTheThreadsThatBuildIt) {
     settings.threads = threads;
     ASSERT_TRUE(navigation::build_for_scene(*engine, settings).ok);
     EXPECT_TRUE(mesh_bytes(*engine) == single) << threads << " threads built another mesh";
+  }
+}
+
+// A store in memory that counts what it is asked, and can be made to hand back changed bytes.
+class CountingStore final : public navigation::MeshStore {
+ public:
+  std::optional<std::vector<std::uint8_t>> load(std::uint64_t key) override {
+    ++loads;
+    auto found = files.find(key);
+    if (found == files.end()) return std::nullopt;
+    return found->second;
+  }
+  void save(std::uint64_t key, std::span<const std::uint8_t> bytes) override {
+    ++saves;
+    files[key].assign(bytes.begin(), bytes.end());
+  }
+  std::map<std::uint64_t, std::vector<std::uint8_t>> files;
+  int loads = 0, saves = 0;
+};
+
+class NavigationCacheTest : public NavigationTest {
+ protected:
+  NavigationCacheTest() {
+    for (int i = 0; i < 6; ++i) {
+      auto& rock = engine->create_object("rock" + std::to_string(i));
+      rock.transform().set_position({20.0f + static_cast<float>(i) * 15, 8, 40});
+      rock.add<hs::BoxCollider>(Vec3{4, 12, 4});
+    }
+  }
+  navigation::BuildReport build_with(bool memory, navigation::MeshStore* store) {
+    navigation::BuildSettings s;
+    s.keep_in_memory = memory;
+    s.store = store;
+    return navigation::build_for_scene(*engine, s);
+  }
+};
+
+// The second load of the same world takes the mesh from memory, a new run from the store,
+// and every one of them is the very mesh a fresh build makes.
+TEST_F(NavigationCacheTest, SameWorldGetsItsMeshBackByteForByte) {
+  const navigation::BuildReport fresh = build_with(false, nullptr);
+  ASSERT_TRUE(fresh.ok);
+  const std::string built = mesh_bytes(*engine);
+  CountingStore store;
+
+  const navigation::BuildReport first = build_with(true, &store);
+  EXPECT_EQ(first.source, navigation::MeshSource::built);
+  EXPECT_EQ(first.key, fresh.key);
+  EXPECT_EQ(store.saves, 1);
+  const navigation::BuildReport again = build_with(true, &store);
+  EXPECT_EQ(again.source, navigation::MeshSource::memory);
+  EXPECT_EQ(again.polygons, fresh.polygons);
+  EXPECT_TRUE(mesh_bytes(*engine) == built);
+
+  // A new run remembers nothing; the store still has the mesh.
+  const navigation::BuildReport next_run = build_with(false, &store);
+  EXPECT_EQ(next_run.source, navigation::MeshSource::store);
+  EXPECT_EQ(store.saves, 1) << "a mesh read from the store is not written again";
+  EXPECT_TRUE(mesh_bytes(*engine) == built);
+}
+
+TEST_F(NavigationCacheTest, ChangedWorldIsBuiltAgain) {
+  CountingStore store;
+  const navigation::BuildReport first = build_with(true, &store);
+  engine->find("rock3")->transform().set_position({70, 8, 60});
+  const navigation::BuildReport moved = build_with(true, &store);
+  EXPECT_NE(moved.key, first.key);
+  EXPECT_EQ(moved.source, navigation::MeshSource::built);
+  EXPECT_EQ(store.files.size(), 2u);
+}
+
+// A kept file that is cut short, has a flipped byte or belongs to another world is never
+// used: the mesh is built again, and the store gets the good one back.
+TEST_F(NavigationCacheTest, DamagedStoredMeshIsRebuiltAndReplaced) {
+  CountingStore store;
+  const navigation::BuildReport first = build_with(false, &store);
+  const std::string built = mesh_bytes(*engine);
+  const std::vector<std::uint8_t> good = store.files.at(first.key);
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> apply;
+  };
+  const Damage damages[] = {
+      {"cut short", [](auto& b) { b.resize(b.size() / 2); }},
+      {"empty", [](auto& b) { b.clear(); }},
+      {"a byte flipped", [](auto& b) { b[b.size() / 3] ^= 0x40; }},
+      {"another world's", [&](auto& b) { b = navigation::encode_tiles(first.key + 1, {}); }},
+  };
+  for (const Damage& d : damages) {
+    std::vector<std::uint8_t> bad = good;
+    d.apply(bad);
+    store.files[first.key] = bad;
+    hs::LogCapture log;
+    const navigation::BuildReport r = build_with(false, &store);
+    EXPECT_TRUE(r.ok) << d.what;
+    EXPECT_EQ(r.source, navigation::MeshSource::built) << d.what;
+    EXPECT_TRUE(mesh_bytes(*engine) == built) << d.what;
+    EXPECT_TRUE(store.files.at(first.key) == good) << d.what;
+    EXPECT_TRUE(log.contains("is unusable")) << d.what;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "app/desktop/game_renderer.h"
 
 #include "app/desktop/ad_renderer.h"
+#include "app/desktop/draw_counts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,7 @@ Light GameRenderer::scene_light(Engine& engine, Vec3 eye) const {
 
 void GameRenderer::on_render(Engine& engine) {
   stats_ = {};
+  draw_counts() = {};
   const Screen& s = screen();
   glViewport(0, 0, s.width, s.height);
   glDepthMask(GL_TRUE);
@@ -119,6 +121,8 @@ void GameRenderer::on_render(Engine& engine) {
   draw_ads(*ui_, *text_);  // the networks' ads lie over the game's own UI
   ui_->end();
   pictures_.collect_garbage();
+  stats_.draw_calls = draw_counts().calls;
+  stats_.triangles = draw_counts().triangles;
 }
 
 void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {

@@ -2,6 +2,7 @@
 // Draws the engine's render and UI state into the window each frame: every enabled camera
 // by rising depth (clear, sky, lit and fogged meshes, particles), then the canvases, and
 // after the frame the overlay on top. It is the engine system that owns the GL resources.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ struct RenderStats {
   int particles = 0;
   int ui_items = 0;
   int overlay_commands = 0;
+  // GL draw calls of the frame and the triangles they drew (shadow map, world, sky,
+  // particles and UI; the overlay drawn after the frame is not in them).
+  int draw_calls = 0;
+  std::int64_t triangles = 0;
 };
 
 // A mesh renderer naming this mesh draws the active terrain's surface in its own material

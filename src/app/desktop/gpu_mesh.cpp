@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "app/desktop/draw_counts.h"
 #include "app/desktop/stream_buffer.h"
 
 namespace hs::desktop {
@@ -59,6 +60,7 @@ void GpuMesh::draw() const {
   if (index_count_ == 0) return;
   glBindVertexArray(vao_);
   glDrawElements(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr);
+  draw_counts().add(index_count_ / 3);
   glBindVertexArray(0);
 }
 

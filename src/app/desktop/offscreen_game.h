@@ -27,6 +27,7 @@ class OffscreenGame {
   void frames(int count);
   // The last frame's picture, top row first.
   Picture picture() const { return target_->read(); }
+  const RenderStats& render_stats() const { return game_.renderer->stats(); }
 
  private:
   OffscreenGame() = default;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/desktop/draw_counts.h"
+
 namespace hs::desktop {
 namespace {
 
@@ -236,6 +238,7 @@ void ScenePass::draw_sky(const CameraView& camera, const SkyGradient& sky) {
   sky_.set("u_ground", rgb(sky.ground));
   glBindVertexArray(empty_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  draw_counts().add(1);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);

@@ -1,5 +1,7 @@
 #include "app/desktop/stream_buffer.h"
 
+#include "app/desktop/draw_counts.h"
+
 namespace hs::desktop {
 
 void set_float_attributes(GLsizei stride, std::initializer_list<VertexAttribute> attributes) {
@@ -32,6 +34,7 @@ void StreamVertexArray::draw_triangles(const void* vertices, std::size_t count) 
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * stride_), vertices, GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+  draw_counts().add(static_cast<std::int64_t>(count / 3));
   glBindVertexArray(0);
 }
 

@@ -13,6 +13,8 @@
 // there.
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
@@ -25,6 +27,17 @@ namespace navigation {
 
 // ---------------------------------------------------------------------------------------
 // Building the mesh.
+
+// Somewhere built meshes outlive the run (a folder on disk), by the key of the world they
+// were built from. A store that cannot read or write says so and returns nothing: the
+// mesh is then built as if it had never been kept.
+class MeshStore {
+ public:
+  virtual ~MeshStore() = default;
+  virtual std::optional<std::vector<std::uint8_t>> load(std::uint64_t key) = 0;
+  virtual void save(std::uint64_t key, std::span<const std::uint8_t> bytes) = 0;
+};
+
 struct BuildSettings {
   float cell_size = 0.5f;             // horizontal voxel size (metres); coarser builds faster
   float cell_height = 0.2f;           // vertical voxel size
@@ -41,10 +54,20 @@ struct BuildSettings {
   int threads = 0;                    // 0: one per hardware thread
   // Colliders in these layers take part; triggers and colliders that move never do.
   std::uint32_t layers = physics::kAllLayers;
+  // A world built before (the same ground, the same colliders, the same settings but the
+  // thread count) gets its mesh back at once instead of being voxelised again: from this
+  // run's memory when `keep_in_memory`, else from `store` when one is given. The mesh is
+  // the same bytes as a new build, so replays walk the same paths either way.
+  bool keep_in_memory = false;
+  MeshStore* store = nullptr;
 };
+
+enum class MeshSource { built, memory, store };
 
 struct BuildReport {
   bool ok = false;
+  MeshSource source = MeshSource::built;
+  std::uint64_t key = 0;  // the world's key: a hash of its geometry and the settings
   int tiles = 0;
   int polygons = 0;
   double seconds = 0;

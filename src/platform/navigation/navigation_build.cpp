@@ -14,10 +14,11 @@
 
 #include "platform/core/log.h"
 #include "platform/navigation/navigation_system.h"
+#include "platform/navigation/mesh_cache.h"
 
 namespace hs {
 
-// Gathering geometry -------------------------------------------------------------------------
+// Gathering geometry · the world's key ----------------------------------------------------------
 namespace {
 
 struct TerrainPart {
@@ -94,6 +95,36 @@ Geometry gather(Engine& engine, std::uint32_t layers) {
     g.parts.push_back(part);
   }
   return g;
+}
+
+// Everything the mesh is made from, so that a world built before is known again: the
+// ground, the colliders in gathering order, the settings that shape the voxels (not the
+// thread count, which never changes the result) and Detour's data version.
+std::uint64_t world_key(const Geometry& g, const navigation::BuildSettings& s) {
+  navigation::Fnv64 h;
+  h.add_value(DT_NAVMESH_VERSION);
+  for (float v : {s.cell_size, s.cell_height, s.agent_height, s.agent_radius, s.agent_max_climb,
+                  s.agent_max_slope, s.region_min_size, s.edge_max_length, s.edge_max_error,
+                  s.detail_sample_distance, s.detail_max_error})
+    h.add_value(v);
+  h.add_value(s.tile_size);
+  h.add_value(s.layers);
+  for (const TerrainPart& t : g.terrains) {
+    h.add_value(t.origin);
+    h.add_value(t.data->resolution);
+    h.add_value(t.data->size);
+    h.add(t.data->heights.data(), t.data->heights.size() * sizeof(float));
+  }
+  h.add(g.verts.data(), g.verts.size() * sizeof(float));
+  h.add(g.tris.data(), g.tris.size() * sizeof(int));
+  for (const Geometry::Part& p : g.parts) {
+    h.add_value(p.lo);
+    h.add_value(p.hi);
+    h.add_value(p.first);
+    h.add_value(p.count);
+    h.add_value(p.solid);
+  }
+  return h.value();
 }
 
 // One tile -------------------------------------------------------------------------------------
@@ -346,6 +377,82 @@ int bits_for(int count) {
   return bits;
 }
 
+// Tiles are independent: build them on every thread; the caller adds them in order.
+std::vector<TileResult> build_tiles(const Geometry& g, const navigation::BuildSettings& s,
+                                    const float* origin, int tiles_x, int tiles_z) {
+  std::vector<TileResult> results(static_cast<size_t>(tiles_x * tiles_z));
+  std::atomic<int> next{0};
+  const float top = g.hi.y + s.agent_height, bottom = g.lo.y - 1.0f;
+  auto work = [&] {
+    TileBuilder builder(g, s, origin, top, bottom);
+    for (int i = next++; i < tiles_x * tiles_z; i = next++)
+      results[static_cast<size_t>(i)] = builder.build(i % tiles_x, i / tiles_x);
+  };
+  const int hw = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = std::clamp(s.threads > 0 ? s.threads : hw, 1, tiles_x * tiles_z);
+  std::vector<std::thread> pool;
+  for (int i = 1; i < threads; ++i) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+  return results;
+}
+
+// Copies in Detour's own allocation, which the mesh frees with its tiles.
+std::vector<TileResult> to_results(const navigation::TileBlobs& tiles) {
+  std::vector<TileResult> results(tiles.size());
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    if (tiles[i].empty()) continue;
+    const int size = static_cast<int>(tiles[i].size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(tiles[i].size(), DT_ALLOC_PERM));
+    std::memcpy(data, tiles[i].data(), tiles[i].size());
+    results[i] = {data, size};
+  }
+  return results;
+}
+
+// The tiles of a world built before, or none. A kept mesh whose tile count does not fit
+// the world's grid is not this world's, whatever its key says.
+std::vector<TileResult> kept_tiles(std::uint64_t key, const navigation::BuildSettings& s,
+                                   int tile_count, navigation::MeshSource& source) {
+  using navigation::MeshSource;
+  if (s.keep_in_memory) {
+    if (const navigation::TileBlobs* tiles = navigation::remembered_tiles(key);
+        tiles && static_cast<int>(tiles->size()) == tile_count) {
+      source = MeshSource::memory;
+      return to_results(*tiles);
+    }
+  }
+  if (s.store == nullptr) return {};
+  std::optional<std::vector<std::uint8_t>> bytes = s.store->load(key);
+  if (!bytes) return {};
+  std::string why;
+  std::optional<navigation::TileBlobs> tiles = navigation::decode_tiles(key, *bytes, why);
+  if (tiles && static_cast<int>(tiles->size()) != tile_count) {
+    tiles.reset();
+    why = "its tiles do not fit this world";
+  }
+  if (!tiles) {
+    log_warning("navigation: the kept mesh " + navigation::key_text(key) + " is unusable (" +
+                why + "); building it again");
+    return {};
+  }
+  source = MeshSource::store;
+  return to_results(*tiles);
+}
+
+// Keeps a mesh for the next build of this world: in memory, and in the store when it was
+// built here.
+void keep_tiles(std::uint64_t key, const navigation::BuildSettings& s,
+                const std::vector<TileResult>& results, bool to_store) {
+  if (!s.keep_in_memory && (s.store == nullptr || !to_store)) return;
+  navigation::TileBlobs tiles(results.size());
+  for (size_t i = 0; i < results.size(); ++i)
+    if (results[i].data)
+      tiles[i].assign(results[i].data, results[i].data + results[i].size);
+  if (to_store && s.store != nullptr) s.store->save(key, navigation::encode_tiles(key, tiles));
+  if (s.keep_in_memory) navigation::remember_tiles(key, tiles);
+}
+
 }  // namespace
 
 // The whole mesh ---------------------------------------------------------------------------------
@@ -378,21 +485,15 @@ BuildReport build_for_scene(Engine& engine, const BuildSettings& in) {
     return report;
   }
 
-  // Tiles are independent: build them on every thread, then add them in order.
-  std::vector<TileResult> results(static_cast<size_t>(tiles_x * tiles_z));
-  std::atomic<int> next{0};
-  const float top = g.hi.y + s.agent_height, bottom = g.lo.y - 1.0f;
-  auto work = [&] {
-    TileBuilder builder(g, s, origin, top, bottom);
-    for (int i = next++; i < tiles_x * tiles_z; i = next++)
-      results[static_cast<size_t>(i)] = builder.build(i % tiles_x, i / tiles_x);
-  };
-  const int hw = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int threads = std::clamp(s.threads > 0 ? s.threads : hw, 1, tiles_x * tiles_z);
-  std::vector<std::thread> pool;
-  for (int i = 1; i < threads; ++i) pool.emplace_back(work);
-  work();
-  for (auto& t : pool) t.join();
+  report.key = world_key(g, s);
+  std::vector<TileResult> results =
+      kept_tiles(report.key, s, tiles_x * tiles_z, report.source);
+  if (results.empty()) {
+    results = build_tiles(g, s, origin, tiles_x, tiles_z);
+    keep_tiles(report.key, s, results, true);
+  } else if (report.source == MeshSource::store) {
+    keep_tiles(report.key, s, results, false);
+  }
 
   dtNavMesh* mesh = dtAllocNavMesh();
   dtNavMeshParams params{};
@@ -428,7 +529,10 @@ BuildReport build_for_scene(Engine& engine, const BuildSettings& in) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   log_info("navigation: " + std::to_string(report.tiles) + " tiles, " +
            std::to_string(report.polygons) + " polygons in " +
-           std::to_string(static_cast<int>(report.seconds * 1000)) + " ms");
+           std::to_string(static_cast<int>(report.seconds * 1000)) + " ms" +
+           (report.source == MeshSource::built    ? ""
+            : report.source == MeshSource::memory ? " (kept from this run)"
+                                                  : " (kept on disk)"));
   if (!report.ok) log_warning("navigation: the mesh has no walkable area");
   return report;
 }

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "scenes/gameplay/ground_tint.h"
 #include "scenes/gameplay/parts.h"
+#include "scenes/gameplay/sight_lanes.h"
 
 namespace scenes::gameplay {
 namespace {
@@ -44,6 +46,32 @@ hs::Vec2 spread(int i, float margin) {
   };
   float span = kTerrainSize - 2 * margin;
   return {-kHalf + margin + radical(i + 1, 2) * span, -kHalf + margin + radical(i + 1, 3) * span};
+}
+
+// Animal spawn points in the valley below the ridge, about 50 to 450 metres from the
+// stands: the near ones show through the heaviest fog, the far ones need the scope. Each
+// is in sight of every stand, and so is the ground the animal wanders over around it: a
+// point behind a hill or on the ridge's flank leaves the hunter with an animal no one can
+// find.
+constexpr hs::Vec2 kAnimalSpawnAt[kAnimalSpawnPoints] = {
+    {-180, -560}, {-70, -565}, {60, -550},   {-230, -505}, {-24, -490}, {150, -340},  {-208, -440},
+    {22, -415},   {252, -390}, {-162, -365}, {68, -340},   {298, -315}, {-116, -290}, {114, -265}};
+
+// One hunter's stand per mission on the ridge's front slope, facing the valley. The crest
+// itself is broad and flat: from there it hides the whole valley below eye height, so the
+// rows stay where the ground already falls away.
+hs::Vec2 stand_at(int i) {
+  return {-170.0f + static_cast<float>(i % 10) * 40.0f, -625.0f - static_cast<float>(i / 10) * 10.0f};
+}
+
+SightLanes hunting_lanes() {
+  std::vector<hs::Vec3> stands, spawns;
+  for (int i = 0; i < kPlayerSpawnPoints; ++i) {
+    const hs::Vec2 at = stand_at(i);
+    stands.push_back({at.x, ground_height(at.x, at.y), at.y});
+  }
+  for (const hs::Vec2 at : kAnimalSpawnAt) spawns.push_back({at.x, ground_height(at.x, at.y), at.y});
+  return SightLanes(stands, spawns);
 }
 
 struct Look {
@@ -93,13 +121,8 @@ void rock(hs::SceneObject& root, const Look& look, int i, hs::Vec2 at) {
   r.add<hs::SphereCollider>(0.5f);
 }
 
-// The player's ridge and the spawn points stay clear, so no tree blocks the first view.
-bool keep_clear(hs::Vec2 p) {
-  return p.y < -560.0f && std::abs(p.x) < 260.0f;
-}
-
 hs::SceneObject& environment(hs::Engine& engine, const Look& look, int seed_offset,
-                             hs::Renderer& ground) {
+                             hs::Renderer& ground, const SightLanes& lanes) {
   hs::SceneObject& root = engine.create_object(look.name);
   // The terrain is drawn in the environment's own colour.
   auto& tint = root.add<GroundTint>();
@@ -108,8 +131,11 @@ hs::SceneObject& environment(hs::Engine& engine, const Look& look, int seed_offs
   int placed = 0;
   for (int i = 0; placed < 70; ++i) {
     hs::Vec2 p = spread(i * 3 + seed_offset, 40.0f);
-    if (keep_clear(p)) continue;
-    if (placed % 3 == 2)
+    // A tree's crown is about 2.5 m round and up to 14 m tall; a rock lies low.
+    const bool is_rock = placed % 3 == 2;
+    if (lanes.blocks(p, ground_height(p.x, p.y), is_rock ? 4.0f : 3.0f, is_rock ? 3.0f : 14.0f))
+      continue;
+    if (is_rock)
       rock(root, look, placed, p);
     else
       tree(root, look, placed, p);
@@ -132,15 +158,6 @@ hs::SceneObject& weather(hs::Engine& engine, const char* name, hs::ParticleKind 
   return o;
 }
 
-// Animal spawn points in the valley below the ridge, about 50 to 450 metres from the
-// stands: the near ones show through the heaviest fog, the far ones need the scope. Each
-// is in sight of every stand, and so is the ground the animal wanders over around it: a
-// point behind a hill or on the ridge's flank leaves the hunter with an animal no one can
-// find.
-constexpr hs::Vec2 kAnimalSpawnAt[kAnimalSpawnPoints] = {
-    {-180, -560}, {-70, -565}, {60, -550},   {-230, -505}, {-24, -490}, {150, -340},  {-208, -440},
-    {22, -415},   {252, -390}, {-162, -365}, {68, -340},   {298, -315}, {-116, -290}, {114, -265}};
-
 void animal_spawn_points(hs::Engine& engine, hs::SceneObject& root) {
   for (int i = 0; i < kAnimalSpawnPoints; ++i) {
     const hs::Vec2 at = kAnimalSpawnAt[i];
@@ -150,13 +167,9 @@ void animal_spawn_points(hs::Engine& engine, hs::SceneObject& root) {
   }
 }
 
-// One hunter's stand per mission on the ridge's front slope, facing the valley. The crest
-// itself is broad and flat: from there it hides the whole valley below eye height, so the
-// rows stay where the ground already falls away.
 void player_spawn_points(hs::Engine& engine, hs::SceneObject& root) {
   for (int i = 0; i < kPlayerSpawnPoints; ++i) {
-    float x = -170.0f + static_cast<float>(i % 10) * 40.0f;
-    float z = -625.0f - static_cast<float>(i / 10) * 10.0f;
+    const float x = stand_at(i).x, z = stand_at(i).y;
     hs::SceneObject& p = engine.create_object("PlayerPoint" + std::to_string(i), &root);
     p.transform().set_position({x, ground_height(x, z), z});
     p.transform().set_rotation(hs::Quat::euler(0, -x * 0.05f, 0));
@@ -190,9 +203,10 @@ WorldObjects build_world(hs::Engine& engine) {
   const Look desert{"DESERTENVIR", hs::Color::from_bytes(214, 186, 130),
                     hs::Color::from_bytes(0, 0, 0), hs::Color::from_bytes(80, 130, 70),
                     hs::Color::from_bytes(176, 120, 80)};
-  w.snow_root = &environment(engine, snow, 0, ground);
-  w.forest_root = &environment(engine, forest, 1, ground);
-  w.desert_root = &environment(engine, desert, 2, ground);
+  const SightLanes lanes = hunting_lanes();
+  w.snow_root = &environment(engine, snow, 0, ground, lanes);
+  w.forest_root = &environment(engine, forest, 1, ground, lanes);
+  w.desert_root = &environment(engine, desert, 2, ground, lanes);
 
   w.snowfalling = &weather(engine, "Snowfalling", hs::ParticleKind::snow, true);
   w.raining = &weather(engine, "Raining", hs::ParticleKind::rain, false);
