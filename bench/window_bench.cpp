@@ -21,9 +21,9 @@
 
 #include "app/desktop/offscreen_game.h"
 #include "platform/core/log.h"
-#include "platform/services/prefs.h"
-#include "platform/render/render.h"
 #include "platform/core/run_state.h"
+#include "platform/render/render.h"
+#include "platform/services/prefs.h"
 
 namespace {
 

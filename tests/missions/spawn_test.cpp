@@ -10,8 +10,8 @@
 #include "missions/gameplay_fixture.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
-#include "scenes/gameplay/nav_mesh_baker.h"
 #include "platform/services/files.h"
+#include "scenes/gameplay/nav_mesh_baker.h"
 
 namespace {
 
@@ -140,8 +140,9 @@ TEST_F(SpawnSceneTest, EveryStandOverlooksEverySpawnPoint) {
           const bool scenery = hit && hit->object && is_scenery(*hit->object);
           if (scenery && ++blocked <= 5)
             ADD_FAILURE() << "environment " << mode << ": " << stand->name() << " cannot see "
-                          << point->name() << " + (" << offset.x << ", " << offset.z << "): "
-                          << hit->object->name() << " " << hit->distance << " m out is in the way";
+                          << point->name() << " + (" << offset.x << ", " << offset.z
+                          << "): " << hit->object->name() << " " << hit->distance
+                          << " m out is in the way";
         }
     EXPECT_EQ(blocked, 0) << "environment " << mode;
   }

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "physics/physics_fixture.h"
-#include "platform/navigation/navigation_system.h"
-#include "platform/navigation/mesh_cache.h"
 #include "platform/core/log.h"
+#include "platform/navigation/mesh_cache.h"
+#include "platform/navigation/navigation_system.h"
 
 namespace {
 

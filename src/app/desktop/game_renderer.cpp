@@ -1,14 +1,13 @@
 #include "app/desktop/game_renderer.h"
 
-#include "app/desktop/ad_renderer.h"
-#include "app/desktop/draw_counts.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/ad_renderer.h"
+#include "app/desktop/draw_counts.h"
 #include "platform/core/log.h"
-#include "platform/physics/physics.h"
 #include "platform/core/screen.h"
+#include "platform/physics/physics.h"
 
 namespace hs::desktop {
 namespace {

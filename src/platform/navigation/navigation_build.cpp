@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "platform/core/log.h"
-#include "platform/navigation/navigation_system.h"
 #include "platform/navigation/mesh_cache.h"
+#include "platform/navigation/navigation_system.h"
 
 namespace hs {
 
@@ -432,8 +432,8 @@ std::vector<TileResult> kept_tiles(std::uint64_t key, const navigation::BuildSet
     why = "its tiles do not fit this world";
   }
   if (!tiles) {
-    log_warning("navigation: the kept mesh " + navigation::key_text(key) + " is unusable (" +
-                why + "); building it again");
+    log_warning("navigation: the kept mesh " + navigation::key_text(key) + " is unusable (" + why +
+                "); building it again");
     return {};
   }
   source = MeshSource::store;
@@ -447,8 +447,7 @@ void keep_tiles(std::uint64_t key, const navigation::BuildSettings& s,
   if (!s.keep_in_memory && (s.store == nullptr || !to_store)) return;
   navigation::TileBlobs tiles(results.size());
   for (size_t i = 0; i < results.size(); ++i)
-    if (results[i].data)
-      tiles[i].assign(results[i].data, results[i].data + results[i].size);
+    if (results[i].data) tiles[i].assign(results[i].data, results[i].data + results[i].size);
   if (to_store && s.store != nullptr) s.store->save(key, navigation::encode_tiles(key, tiles));
   if (s.keep_in_memory) navigation::remember_tiles(key, tiles);
 }
@@ -486,8 +485,7 @@ BuildReport build_for_scene(Engine& engine, const BuildSettings& in) {
   }
 
   report.key = world_key(g, s);
-  std::vector<TileResult> results =
-      kept_tiles(report.key, s, tiles_x * tiles_z, report.source);
+  std::vector<TileResult> results = kept_tiles(report.key, s, tiles_x * tiles_z, report.source);
   if (results.empty()) {
     results = build_tiles(g, s, origin, tiles_x, tiles_z);
     keep_tiles(report.key, s, results, true);

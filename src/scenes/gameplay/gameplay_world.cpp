@@ -61,7 +61,8 @@ constexpr hs::Vec2 kAnimalSpawnAt[kAnimalSpawnPoints] = {
 // itself is broad and flat: from there it hides the whole valley below eye height, so the
 // rows stay where the ground already falls away.
 hs::Vec2 stand_at(int i) {
-  return {-170.0f + static_cast<float>(i % 10) * 40.0f, -625.0f - static_cast<float>(i / 10) * 10.0f};
+  return {-170.0f + static_cast<float>(i % 10) * 40.0f,
+          -625.0f - static_cast<float>(i / 10) * 10.0f};
 }
 
 SightLanes hunting_lanes() {
@@ -70,7 +71,8 @@ SightLanes hunting_lanes() {
     const hs::Vec2 at = stand_at(i);
     stands.push_back({at.x, ground_height(at.x, at.y), at.y});
   }
-  for (const hs::Vec2 at : kAnimalSpawnAt) spawns.push_back({at.x, ground_height(at.x, at.y), at.y});
+  for (const hs::Vec2 at : kAnimalSpawnAt)
+    spawns.push_back({at.x, ground_height(at.x, at.y), at.y});
   return SightLanes(stands, spawns);
 }
 

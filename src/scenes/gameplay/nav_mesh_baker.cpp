@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/core/log.h"
-#include "platform/services/files.h"
 #include "platform/navigation/mesh_cache.h"
+#include "platform/services/files.h"
 
 namespace scenes::gameplay {
 
