@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "core/GlobalScripts.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "missions/Timer.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/autoplay/autoplay_runner.h"
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "platform/core/log.h"
 #include "platform/services/prefs.h"
 

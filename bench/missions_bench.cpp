@@ -2,7 +2,7 @@
 // and building the scene.
 #include <benchmark/benchmark.h>
 
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "core/GlobalScripts.h"
 #include "core/MissionTable.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"

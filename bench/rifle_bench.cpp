@@ -10,7 +10,7 @@
 
 #include "core/Layers.h"
 #include "animals/DamageManager.h"
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "bulletcam/follow.h"
 #include "core/GlobalScripts.h"
 #include "core/MissionTable.h"

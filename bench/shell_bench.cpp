@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "platform/core/engine.h"
 #include "platform/services/files.h"
 #include "platform/core/log.h"

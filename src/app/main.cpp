@@ -4,7 +4,7 @@
 
 #include "app/desktop/desktop_runner.h"
 #include "app/headless/headless_runner.h"
-#include "app/headless/options.h"
+#include "app/common/options.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/headless/game_setup.h"
-#include "app/headless/options.h"
+#include "app/common/game_setup.h"
+#include "app/common/options.h"
 #include "platform/ad_sdk/ad_sdk.h"
 #include "platform/services/device.h"
 #include "platform/core/run_state.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/headless/options.h"
+#include "app/common/options.h"
 
 using hs::app::parse_options;
 

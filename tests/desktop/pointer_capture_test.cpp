@@ -5,7 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "desktop/run_options.h"
 #include "desktop/window_fixture.h"
 #include "missions/gameplay_fixture.h"

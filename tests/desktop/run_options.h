@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/headless/options.h"
+#include "app/common/options.h"
 
 namespace hs::testing {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "animals/DamageManager.h"
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "bulletcam/follow.h"
 #include "common/engine_fixture.h"
 #include "core/GlobalScripts.h"

@@ -1,7 +1,7 @@
 // Starting straight in a scene with --mission, --environment and --rifle sets the values
 // the gameplay scene reads.
-#include "app/headless/game_setup.h"
-#include "app/headless/options.h"
+#include "app/common/game_setup.h"
+#include "app/common/options.h"
 #include "core/GlobalScripts.h"
 #include "shell/Guns_Selection_Tarn.h"
 #include "shell/LevelSelection_Tarn.h"

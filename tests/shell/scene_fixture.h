@@ -2,7 +2,7 @@
 // The game's real scenes with the program's facilities, driven by clicks through input.
 #include <string>
 
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "scenes/scenes.h"
 #include "shell_fixture.h"
 

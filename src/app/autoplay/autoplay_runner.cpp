@@ -9,7 +9,7 @@
 #include "app/autoplay/input_tape.h"
 #include "app/autoplay/player.h"
 #include "app/autoplay/senses.h"
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "core/SavedProgress.h"
 #include "platform/services/device.h"
 #include "platform/input/input.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/autoplay/transcript.h"
-#include "app/headless/options.h"
+#include "app/common/options.h"
 #include "platform/core/engine.h"
 
 namespace hs::autoplay {

@@ -17,7 +17,7 @@
 #include "app/desktop/sdl_input.h"
 #include "app/desktop/window.h"
 #include "app/desktop/window_loop.h"
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "platform/audio/audio.h"
 #include "kits/fps_controller.h"
 #include "platform/core/log.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Plays the game in a window: the same set-up as a headless run, then the window, the
 // renderer, input from the window, sound, and the main loop.
-#include "app/headless/options.h"
+#include "app/common/options.h"
 
 namespace hs::desktop {
 

@@ -1,6 +1,6 @@
 #include "app/desktop/drawn_game.h"
 
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "platform/core/log.h"
 
 namespace hs::desktop {

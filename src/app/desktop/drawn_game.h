@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/desktop/game_renderer.h"
-#include "app/headless/options.h"
+#include "app/common/options.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 

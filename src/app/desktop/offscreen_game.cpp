@@ -1,6 +1,6 @@
 #include "app/desktop/offscreen_game.h"
 
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "platform/core/screen.h"
 
 namespace hs::desktop {

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "app/autoplay/autoplay_runner.h"
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "platform/core/log.h"
 
 namespace hs::app {

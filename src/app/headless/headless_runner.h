@@ -1,5 +1,5 @@
 #pragma once
-#include "app/headless/options.h"
+#include "app/common/options.h"
 
 namespace hs::app {
 

@@ -1,4 +1,4 @@
-#include "app/headless/options.h"
+#include "app/common/options.h"
 
 #include <charconv>
 #include <functional>

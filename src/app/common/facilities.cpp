@@ -1,4 +1,4 @@
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 #include "platform/ad_sdk/ad_screen.h"
 #include "platform/ad_sdk/ad_sdk.h"
 #include "platform/services/analytics.h"

@@ -3,7 +3,7 @@
 // folders, platform kind, the engine's facilities and the build list.
 #include <memory>
 
-#include "app/headless/options.h"
+#include "app/common/options.h"
 #include "platform/core/engine.h"
 
 namespace hs::app {

@@ -1,4 +1,4 @@
-#include "app/headless/game_setup.h"
+#include "app/common/game_setup.h"
 
 #include <chrono>
 #include <cstdlib>
