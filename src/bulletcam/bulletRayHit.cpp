@@ -1,8 +1,8 @@
 #include "bulletcam/bulletRayHit.h"
 
+#include "bulletcam/BulletTimeState.h"
 #include "bulletcam/bulletDetector.h"
 #include "bulletcam/follow.h"
-#include "rifle/Gun.h"
 
 LookAhead look_ahead(const hs::Transform& from, float range) {
   auto hit = hs::physics::raycast(from.position(), from.forward(), range);
@@ -16,12 +16,12 @@ void slow_time(float value, float length) {
 }
 // The path ahead holds no target: let the follow camera go and give the view back.
 void clear_path() {
-  Gun::camDetachChk = true;
+  BulletTimeState::camDetachChk = true;
   follow::followChk = false;
 }
 }  // namespace
 
-void bulletRayHit::on_start() { Gun::camDetachChk = false; }
+void bulletRayHit::on_start() { BulletTimeState::camDetachChk = false; }
 
 void bulletRayHit::on_physics_step() {
   if (!follow::followChk) return;

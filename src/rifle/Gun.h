@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bulletcam/BulletTimeState.h"
 #include "bulletcam/bulletRayHit.h"
 #include "missions/TimeManager_Tarn.h"
 #include "platform/animation/animation.h"
@@ -29,7 +30,8 @@ class Gun : public bulletRayHit {
   static constexpr float kMinPitch = 0.5f;
 
   static inline hs::RunValue<hs::Ref<Gun>> instance{nullptr};
-  static inline hs::RunValue<bool> camDetachChk{false};
+  // Set by the look-ahead rays when the followed bullet has no target ahead.
+  static inline hs::RunValue<bool>& camDetachChk = BulletTimeState::camDetachChk;
 
   bool Active = true;
   hs::Template Bullets;
