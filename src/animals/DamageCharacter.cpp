@@ -1,8 +1,6 @@
 #include "animals/DamageCharacter.h"
 
-#include "core/Instance.h"
-#include "missions/GamePlay_UI_Handler_Tarn.h"
-#include "missions/ObjectiveHandler.h"
+#include "animals/HuntEvents.h"
 #include "platform/animation/animation.h"
 
 DamageCharacter::DamageCharacter() {
@@ -58,11 +56,11 @@ void DamageCharacter::Death() {
     hs::time().time_scale = 0;
   }
   if (object().compare_tag("Enemy")) {
-    if (ObjectiveHandler* tracker = Live(ObjectiveHandler::instance)) tracker->EnemyKilled();
+    HuntEvents::enemy_killed.get().raise();
     PlayOnce(deadSound);
   }
 }
 
 void DamageCharacter::Fail() {
-  if (GamePlay_UI_Handler_Tarn* hud = Live(GamePlay_UI_Handler_Tarn::instance)) hud->Level_Failed();
+  HuntEvents::hunter_killed.get().raise();
 }

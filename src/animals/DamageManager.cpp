@@ -1,8 +1,6 @@
 #include "animals/DamageManager.h"
 
-#include "core/Instance.h"
-#include "missions/GamePlay_UI_Handler_Tarn.h"
-#include "missions/ScoreManager.h"
+#include "animals/HuntEvents.h"
 #include "platform/core/random.h"
 
 void DamageManager::on_start() {
@@ -31,8 +29,7 @@ void DamageManager::Dead(int suffix) {
   if (!isDead) {
     // The counter rises before the HUD checks it against the kill target.
     KilledAnimal = KilledAnimal + 1;
-    if (GamePlay_UI_Handler_Tarn* hud = Live(GamePlay_UI_Handler_Tarn::instance))
-      hud->Complete_level();
+    HuntEvents::animal_killed.get().raise();
     isDead = true;
   }
   if (suffix >= 0 && static_cast<size_t>(suffix) < deadbody.size() && deadbody[suffix]) {
@@ -50,8 +47,7 @@ void DamageManager::AfterDead(int suffix) {
   if (scored_) return;
   scored_ = true;
   int points = suffix == kHeadShotSuffix ? Score * kHeadShotMultiplier : Score;
-  if (ScoreManager* scores = engine().find_component<ScoreManager>())
-    scores->AddScore(points, distancedamage);
+  HuntEvents::animal_scored.get().raise(points, distancedamage);
 }
 
 void DamageManager::CopyTransformsRecurse(hs::Transform& source, hs::Transform& target) {

@@ -1,15 +1,13 @@
 #include "animals/damageGiver.h"
 
 #include "animals/DamageCharacter.h"
-#include "missions/GamePlay_UI_Handler_Tarn.h"
+#include "animals/HuntEvents.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "shell/SceneRefs.h"
 
 void damageGiver::on_start() {
-  if (hs::SceneObject* controller = engine().find_with_tag("GameController"))
-    if (auto* hud = controller->get_component<GamePlay_UI_Handler_Tarn>())
-      DamageImage = hud->BloodImage;
+  DamageImage = HuntEvents::damage_flash.get();
 }
 
 void damageGiver::on_trigger_enter(hs::Collider& other) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "animals/HuntEvents.h"
 #include "animals/DamageManager.h"
 #include "core/GlobalScripts.h"
 #include "core/Instance.h"
@@ -54,6 +55,14 @@ int GamePlay_UI_Handler_Tarn::KillTarget(int L) const {
 
 void GamePlay_UI_Handler_Tarn::on_create() {
   instance = hs::Ref<GamePlay_UI_Handler_Tarn>(this);
+  // The current HUD decides the outcome: a kill checks the target, the hunter's death fails.
+  HuntEvents::damage_flash = BloodImage;
+  on_animal_killed_ = HuntEvents::animal_killed.ref().connect([this] {
+    if (Live(instance) == this) Complete_level();
+  });
+  on_hunter_killed_ = HuntEvents::hunter_killed.ref().connect([this] {
+    if (Live(instance) == this) Level_Failed();
+  });
   int rifle = Guns_Selection_Tarn::g_no;
   for (auto* models : {&GunsModel, &DummyGuns}) {
     for (auto& m : *models) shell::Hide(m);

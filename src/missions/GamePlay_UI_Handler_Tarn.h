@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/signal.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/core/run_state.h"
@@ -82,4 +83,7 @@ class GamePlay_UI_Handler_Tarn : public hs::Component {
   void HideRewardTexts();
   hs::Routine Loading_off();
   void ReloadActiveScene();
+
+  hs::Subscription on_animal_killed_;
+  hs::Subscription on_hunter_killed_;
 };

@@ -1,5 +1,6 @@
 #include "missions/ObjectiveHandler.h"
 
+#include "animals/HuntEvents.h"
 #include "core/GlobalScripts.h"
 #include "core/Instance.h"
 #include "core/SavedProgress.h"
@@ -10,6 +11,9 @@
 // ---- start -------------------------------------------------------------------------------
 
 void ObjectiveHandler::on_create() {
+  on_enemy_killed_ = HuntEvents::enemy_killed.ref().connect([this] {
+    if (Live(instance) == this) EnemyKilled();
+  });
   int selection = SavedProgress::GetInt(SavedProgress::Selection, 0);
   hs::SceneObject* chosen = selection == 0   ? players.get()
                             : selection == 1 ? players1.get()

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/signal.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/run_state.h"
@@ -89,4 +90,6 @@ class ObjectiveHandler : public hs::Component {
   void ShowAssociated(bool shown);
   void HideAssociatedObject(int objective, int index);
   void SetFadeAlpha(float a);
+
+  hs::Subscription on_enemy_killed_;
 };

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "animals/HuntEvents.h"
 #include "platform/core/engine.h"
 
 int ScoreManager::Points(int score, float distance) {
@@ -27,6 +28,12 @@ void ScoreManager::AddScore(int score, float distance) {
   if (distance > BestDistance) BestDistance = distance;
   show_ = true;
   last_hit_time_ = hs::time().time;
+}
+
+void ScoreManager::on_create() {
+  on_animal_scored_ = HuntEvents::animal_scored.ref().connect([this](int points, float distance) {
+    if (object().active_in_hierarchy()) AddScore(points, distance);
+  });
 }
 
 void ScoreManager::on_start() {

@@ -3,6 +3,7 @@
 // score, the best distance and the last hit are drawn over the screen.
 #include <optional>
 
+#include "platform/core/signal.h"
 #include "platform/core/object.h"
 #include "platform/ui/ui.h"
 
@@ -22,6 +23,7 @@ class ScoreManager : public hs::Component {
   int LastPoints() const { return last_points_; }
   float LastDistance() const { return last_distance_; }
 
+  void on_create() override;
   void on_start() override;
   void on_frame() override;
   void on_overlay(hs::Overlay& overlay) override;
@@ -31,4 +33,5 @@ class ScoreManager : public hs::Component {
   double last_hit_time_ = 0;
   bool show_ = false;
   int last_points_ = 0;
+  hs::Subscription on_animal_scored_;
 };

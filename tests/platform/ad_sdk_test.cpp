@@ -1,4 +1,5 @@
 #include "platform/ad_sdk/ad_sdk.h"
+#include "support/ad_fake.h"
 
 #include <gtest/gtest.h>
 

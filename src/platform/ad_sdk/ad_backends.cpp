@@ -175,34 +175,6 @@ bool AdSandbox::accept_game_id(const std::string& game_id) const {
   return !game_id.empty() && game_id.size() <= 10 && all_of(game_id, std::isdigit);
 }
 
-// --- Fake -------------------------------------------------------------------------------------
-
-void AdFake::script_load(const std::string& unit_id, LoadOutcome outcome) {
-  load_script_[unit_id].push_back(std::move(outcome));
-}
-
-void AdFake::script_loads(const std::string& unit_id, std::vector<LoadOutcome> outcomes) {
-  for (auto& o : outcomes) script_load(unit_id, std::move(o));
-}
-
-LoadOutcome AdFake::decide_load(Network, AdKind, const std::string& unit_id) {
-  auto it = load_script_.find(unit_id);
-  if (it == load_script_.end() || it->second.empty()) return default_load_;
-  LoadOutcome next = std::move(it->second.front());
-  it->second.pop_front();
-  return next;
-}
-
-void AdFake::after_open() {
-  if (!auto_close_) return;
-  bool watched = true;
-  if (!show_script_.empty()) {
-    watched = show_script_.front();
-    show_script_.pop_front();
-  }
-  queue_plain(0, [this, watched] { finish_full_screen(watched); });
-}
-
 // --- The installed backend ------------------------------------------------------------------
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
-// The three ad networks' SDK surfaces, as the game's adapters use them, and two backends
-// that serve them: AdSandbox (the desktop program: simulated fill, latency, full-screen ads
-// that stay up until closed, banners with positions) and AdFake (tests: scripted outcomes
-// and a record of every call).
+// The three ad networks' SDK surfaces, as the game's adapters use them, and the backend
+// machinery that serves them: AdSandbox (the desktop program: simulated fill, latency,
+// full-screen ads that stay up until closed, banners with positions); the tests script
+// their own backend on the same base (tests/support/ad_fake.h).
 //
 // Sections: common types · first network · second network · third network · backends ·
 //           sandbox settings · the installed backend
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/signal.h"
 
 namespace hs::ads {
 
@@ -29,27 +30,9 @@ namespace hs::ads {
 // Common types
 // ============================================================================================
 
-// A multicast event: handlers are called in subscription order. Handlers may subscribe,
-// clear or destroy the ad while it is raised; the round in progress is not disturbed.
+// The SDKs' events are the engine's signals.
 template <class... Args>
-class Event {
- public:
-  using Handler = std::function<void(Args...)>;
-  void subscribe(Handler h) { handlers_.push_back(std::move(h)); }
-  Event& operator+=(Handler h) {
-    subscribe(std::move(h));
-    return *this;
-  }
-  void clear() { handlers_.clear(); }
-  bool empty() const { return handlers_.empty(); }
-  void raise(Args... args) const {
-    const auto round = handlers_;
-    for (const auto& h : round) h(args...);
-  }
-
- private:
-  std::vector<Handler> handlers_;
-};
+using Event = hs::Signal<Args...>;
 
 enum class Network { first, second, third };
 enum class AdKind { interstitial, rewarded, rewarded_interstitial, banner, rectangle };
@@ -422,36 +405,6 @@ class AdSandbox : public AdBackend {
 
 // Whether `id` has the form of the network's unit identifier; when not, why.
 std::optional<std::string> unit_id_problem(Network network, const std::string& id);
-
-// Scripted networks for tests. Loads end on the next poll with the next scripted outcome
-// for that unit identifier (or placement), else with the default outcome; a shown ad closes
-// on the next poll, watched to the end unless the script says otherwise.
-class AdFake : public AdBackend {
- public:
-  AdFake() = default;
-  void script_load(const std::string& unit_id, LoadOutcome outcome);
-  void script_loads(const std::string& unit_id, std::vector<LoadOutcome> outcomes);
-  void set_default_load(LoadOutcome outcome) { default_load_ = std::move(outcome); }
-  // The next showing of a full-screen ad: true watches it to the end, false closes early.
-  void script_show(bool watched_to_end) { show_script_.push_back(watched_to_end); }
-  // When off, shown ads stay up until the test calls close_full_screen().
-  void set_auto_close(bool on) { auto_close_ = on; }
-  void set_accept_game_id(bool accept) { accept_game_id_ = accept; }
-
- protected:
-  LoadOutcome decide_load(Network network, AdKind kind, const std::string& unit_id) override;
-  double load_delay(Network, AdKind) override { return 0.0; }
-  double reward_seconds() const override { return 0.0; }
-  void after_open() override;
-  bool accept_game_id(const std::string&) const override { return accept_game_id_; }
-
- private:
-  std::map<std::string, std::deque<LoadOutcome>> load_script_;
-  LoadOutcome default_load_;
-  std::deque<bool> show_script_;
-  bool auto_close_ = true;
-  bool accept_game_id_ = true;
-};
 
 // ============================================================================================
 // The installed backend

@@ -4,6 +4,7 @@
 
 #include "ad_config_fixture.h"
 #include "platform/ad_sdk/ad_sdk.h"
+#include "support/ad_fake.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "common/engine_fixture.h"
 #include "core/Instance.h"
 #include "platform/ad_sdk/ad_sdk.h"
+#include "support/ad_fake.h"
 #include "platform/services/device.h"
 #include "platform/services/web.h"
 #include "scenes/ad_placements.h"

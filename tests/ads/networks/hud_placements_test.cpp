@@ -6,6 +6,7 @@
 #include "core/Instance.h"
 #include "missions/gameplay_fixture.h"
 #include "platform/ad_sdk/ad_sdk.h"
+#include "support/ad_fake.h"
 #include "platform/services/device.h"
 #include "scenes/ad_placements.h"
 
