@@ -25,6 +25,8 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libstb-dev fonts-dejavu-core
   # test HTTP server, X server for window tests, nginx for web fault tests
   libcpp-httplib-dev xvfb xauth nginx-light openssl
+  # moves the mouse and presses keys in a played window under Xvfb, to try screens by hand
+  xdotool
   # fuzzing and sanitizers
   clang-14 libclang-rt-14-dev
 )
