@@ -51,16 +51,27 @@ void Gun::SetActive(bool active) {
   IndexZoom = 0;
   transform().set_local_position(positionTemp - hs::Vec3::up());
   if (hs::Camera* cam = NormalCamera.get()) cam->field_of_view = fovTemp;
+  if (active) SyncSlider();
 }
 
+// The wheel walks one scale: unzoomed, then each level. The first step up brings the
+// scope up at the widest level and the last step down puts it away.
 void Gun::ZoomDelta(int plus) {
   if (!Active) return;
   int last = static_cast<int>(ZoomFOVLists.size()) - 1;
   if (plus > 0) {
-    if (IndexZoom < last) ++IndexZoom;
-  } else if (IndexZoom > 0) {
+    if (!Zooming && last >= 0) {
+      Zooming = true;
+      IndexZoom = 0;
+    } else if (IndexZoom < last) {
+      ++IndexZoom;
+    }
+  } else if (Zooming && IndexZoom > 0) {
     --IndexZoom;
+  } else {
+    Zooming = false;
   }
+  SyncSlider();
 }
 
 void Gun::Reload() {
@@ -70,7 +81,10 @@ void Gun::Reload() {
   gunState = ReloadPending;
 }
 
-void Gun::Zoom() { Zooming = !Zooming; }
+void Gun::Zoom() {
+  Zooming = !Zooming;
+  SyncSlider();
+}
 
 void Gun::ZoomToggle() {
   Zooming = true;
@@ -80,6 +94,15 @@ void Gun::ZoomToggle() {
     Zooming = false;
     IndexZoom = 0;
   }
+  SyncSlider();
+}
+
+int Gun::ZoomPosition() const { return Zooming ? IndexZoom + 1 : 0; }
+
+// The slider shows the zoom and its change event brings the scope picture, the crosshair
+// and the music in line, so every way of zooming ends in the same state.
+void Gun::SyncSlider() {
+  if (hs::Slider* s = mainSlider.get()) s->set_value(static_cast<float>(ZoomPosition()));
 }
 
 void Gun::OffsetAdjust(hs::Vec2 adj) { Offset = Offset + adj; }
@@ -93,7 +116,10 @@ void Gun::sliderValue() {
   hs::Slider* slider = mainSlider.get();
   if (!slider) return;
   float value = slider->value();
-  if (IndexZoom <= static_cast<int>(ZoomFOVLists.size()) - 1) IndexZoom = static_cast<int>(value);
+  // Position 0 is the unzoomed view, which keeps the level for the next zoom; position k
+  // is zoom level k - 1.
+  if (value >= 1 && IndexZoom <= static_cast<int>(ZoomFOVLists.size()) - 1)
+    IndexZoom = static_cast<int>(value) - 1;
   GamePlay_UI_Handler_Tarn* hud = GamePlay_UI_Handler_Tarn::instance.get().get();
   if (value > 0) {
     ShowAim(true);
@@ -124,21 +150,23 @@ void Gun::RestoreNormalTime() {
 
 void Gun::on_frame() {
   RestoreNormalTime();
-  if (!Zooming)
-    if (hs::Slider* s = mainSlider.get()) s->set_value(0);
+  // A reload or a rifle switch may have put the scope away: the slider follows.
+  if (Active) SyncSlider();
   hs::FPSController* motor = FPSmotor.get();
   hs::Camera* cam = NormalCamera.get();
   if (HideGunWhileZooming && motor && cam && cam->enabled()) motor->HideGun(!Zooming);
   hs::Animation* anim = get_component<hs::Animation>();
   if (!anim || !Active) return;
   RunState(*anim);
+  // The look speed is worked out from this frame's field of view, so that the next look
+  // turns the picture as far at every point of the zoom's easing.
+  EaseFieldOfView();
   if (motor) {
     float sensitivity = Zooming ? MouseSensitiveZoom : MouseSensitive;
     motor->sensitivity_multiplier_x = sensitivity;
     motor->sensitivity_multiplier_y = sensitivity;
     motor->scope_noise = Zooming;
   }
-  EaseFieldOfView();
   if (hs::AudioSource* a = audiosource.get()) a->pitch = std::max(hs::time().time_scale, kMinPitch);
 }
 
@@ -150,11 +178,19 @@ void Gun::EaseFieldOfView() {
     if (ZoomFOVLists.empty()) return;
     int i = std::clamp(IndexZoom, 0, static_cast<int>(ZoomFOVLists.size()) - 1);
     float z = ZoomFOVLists[static_cast<size_t>(i)];
-    MouseSensitiveZoom = z * (MouseSensitive * 0.16f / 10.0f);
     cam->field_of_view += (z - cam->field_of_view) / 10.0f;
+    MouseSensitiveZoom = MouseSensitive * ZoomedLookScale(cam->field_of_view, fovTemp);
   } else {
     cam->field_of_view += (fovTemp - cam->field_of_view) / 10.0f;
   }
+}
+
+// A mouse count moves the picture the same distance at every magnification: the turn per
+// count shrinks with the tangent of half the field of view, the view the screen spans.
+float ZoomedLookScale(float fov, float unzoomed_fov) {
+  constexpr float kHalfRad = hs::kDeg2Rad * 0.5f;
+  const float wide = std::tan(std::clamp(unzoomed_fov, 1.0f, 170.0f) * kHalfRad);
+  return std::tan(std::clamp(fov, 0.1f, 170.0f) * kHalfRad) / wide;
 }
 
 // State machine ----------------------------------------------------------------------------

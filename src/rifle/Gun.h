@@ -82,6 +82,8 @@ class Gun : public bulletRayHit {
   void ZoomToggle();
   void OffsetAdjust(hs::Vec2 adj);
   void sliderValue();
+  // The zoom as one scale, as the HUD slider shows it: 0 unzoomed, k for level k - 1.
+  int ZoomPosition() const;
   void Shoot();
   void bulletOn();
   void CamReset();
@@ -114,6 +116,7 @@ class Gun : public bulletRayHit {
   bool LastKillMissing() const;
   void CaptureRestPose();
   void ShowAim(bool zoomed);
+  void SyncSlider();
   void RestoreNormalTime();
 
   float MouseSensitiveZoom = 0.5f;
@@ -130,6 +133,9 @@ class Gun : public bulletRayHit {
   // owners of the time scale (the briefing freeze, pause and outcome panels) are left alone.
   bool restorePending_ = false;
 };
+
+// The look speed while zoomed, as a share of the unzoomed one, for a view of `fov` degrees.
+float ZoomedLookScale(float fov, float unzoomed_fov);
 
 // Runs when any bullet goes away: frees the follow camera from it and gives the view and
 // normal time back to the player. Installed by the first rifle that is created.

@@ -55,5 +55,5 @@ void GunHanddle::SwitchGun(int index) {
   }
   Gun* g = CurrentGun.get();
   if (hs::Slider* s = mainSlider.get(); s && g)
-    s->set_max_value(static_cast<float>(g->ZoomFOVLists.size()) - 1.0f);
+    s->set_max_value(static_cast<float>(g->ZoomFOVLists.size()));  // 0 is unzoomed
 }

@@ -1,11 +1,14 @@
 // The rifle's own rules in the gameplay scene: zoom steps and slider, reload with a finite
 // reserve, bolt and reload timings, sound pitch, spread, switching rifles and HUD presses.
+#include <cmath>
+#include <functional>
 #include <set>
 #include <vector>
 
 #include "platform/ad_sdk/ad_screen.h"
 #include "platform/ad_sdk/ad_sdk.h"
 #include "platform/audio/audio.h"
+#include "platform/core/screen.h"
 #include "platform/services/device.h"
 #include "platform/ui/ui.h"
 #include "rifle_scene.h"
@@ -47,10 +50,77 @@ TEST_F(RifleRulesTest, ZoomToggleStepsThroughTheLevelsAndBack) {
   EXPECT_EQ(gun().IndexZoom, 0);
 }
 
+// Every way of zooming is one state: the rifle's zoom, the slider's value, the scope
+// picture over the view and the crosshair agree after each action.
+TEST_F(RifleRulesTest, ZoomActionsAndTheSliderAreOneState) {
+  Gun& g = gun();
+  g.ZoomFOVLists = {30, 15, 8};
+  g.SetActive(true);
+  hs::Slider& slider = *g.mainSlider.get();
+  slider.set_max_value(3);
+  struct Case {
+    const char* action;
+    std::function<void()> act;
+    bool zooming;
+    int index;
+  };
+  const std::vector<Case> cases = {
+      {"first wheel step up", [&] { g.ZoomDelta(1); }, true, 0},
+      {"wheel up", [&] { g.ZoomDelta(1); }, true, 1},
+      {"wheel up", [&] { g.ZoomDelta(1); }, true, 2},
+      {"wheel up at the last level", [&] { g.ZoomDelta(1); }, true, 2},
+      {"right click puts the scope away", [&] { g.Zoom(); }, false, 2},
+      {"right click brings it back at the same level", [&] { g.Zoom(); }, true, 2},
+      {"wheel down", [&] { g.ZoomDelta(-1); }, true, 1},
+      {"wheel down", [&] { g.ZoomDelta(-1); }, true, 0},
+      {"last wheel step down", [&] { g.ZoomDelta(-1); }, false, 0},
+      {"wheel down unzoomed", [&] { g.ZoomDelta(-1); }, false, 0},
+      {"slider to the top", [&] { slider.set_value(3); }, true, 2},
+      {"slider to the foot", [&] { slider.set_value(0); }, false, 2},
+      {"slider one up", [&] { slider.set_value(1); }, true, 0},
+      {"reload", [&] { g.Reload(); }, false, 0},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    step(2);
+    EXPECT_EQ(g.Zooming, c.zooming) << c.action;
+    if (c.zooming) {
+      EXPECT_EQ(g.IndexZoom, c.index) << c.action;
+    }
+    EXPECT_FLOAT_EQ(slider.value(), static_cast<float>(g.ZoomPosition())) << c.action;
+    EXPECT_EQ(shown("crossHairOwnUse"), c.zooming) << c.action;
+    EXPECT_EQ(shown("simpleAim"), !c.zooming) << c.action;
+    EXPECT_EQ(motor().gun_camera->enabled(), !c.zooming) << c.action << ": the rifle hides in the scope";
+  }
+}
+
+// A mouse count turns the picture by the same number of pixels at every magnification.
+TEST_F(RifleRulesTest, ZoomedLookMovesThePictureAsFarAsUnzoomed) {
+  Gun& g = gun();
+  const float h = static_cast<float>(hs::screen().height);
+  auto pixels_per_count = [&] {
+    const float fov = main_camera().field_of_view;
+    const float before = motor().pitch();
+    hs::input().push_mouse_move(0, 1);
+    step();
+    const float turned = std::abs(motor().pitch() - before) * hs::kDeg2Rad;
+    return std::tan(turned) * (h / 2) / std::tan(fov * hs::kDeg2Rad / 2);
+  };
+  motor().set_look(0, 0);
+  step();
+  const float unzoomed = pixels_per_count();
+  ASSERT_GT(unzoomed, 0.5f);
+  for (int level = 0; level < static_cast<int>(g.ZoomFOVLists.size()); ++level) {
+    g.mainSlider->set_value(static_cast<float>(level + 1));
+    step(90);  // the field of view has eased in
+    EXPECT_NEAR(pixels_per_count() / unzoomed, 1.0f, 0.05f) << "level " << level;
+  }
+}
+
 TEST_F(RifleRulesTest, SliderAboveZeroZoomsAndExactlyZeroSwapsBack) {
   hs::Slider& slider = *gun().mainSlider.get();
-  EXPECT_FLOAT_EQ(slider.max_value(), static_cast<float>(gun().ZoomFOVLists.size()) - 1);
-  slider.set_value(1);
+  EXPECT_FLOAT_EQ(slider.max_value(), static_cast<float>(gun().ZoomFOVLists.size()));
+  slider.set_value(2);
   EXPECT_TRUE(gun().Zooming);
   EXPECT_EQ(gun().IndexZoom, 1);
   EXPECT_TRUE(shown("crossHairOwnUse"));
@@ -62,8 +132,8 @@ TEST_F(RifleRulesTest, SliderAboveZeroZoomsAndExactlyZeroSwapsBack) {
   float z = gun().ZoomFOVLists[1];
   step();
   EXPECT_NEAR(main_camera().field_of_view, fov + (z - fov) / 10, 0.01f);
-  step();  // the sensitivity of a frame is the one worked out the frame before
-  EXPECT_NEAR(gun().mouse_sensitive_zoom(), z * 0.016f, 1e-5f);
+  EXPECT_NEAR(gun().mouse_sensitive_zoom(),
+              ZoomedLookScale(main_camera().field_of_view, gun().fovTemp), 1e-5f);
   EXPECT_FLOAT_EQ(motor().sensitivity_multiplier_x, gun().mouse_sensitive_zoom());
   EXPECT_TRUE(motor().scope_noise);
 
@@ -158,7 +228,7 @@ TEST_F(RifleRulesTest, SwitchingFromTheLastRifleWrapsToTheFirst) {
   EXPECT_TRUE(holder.Guns[0]->object().active_self());
   EXPECT_FALSE(holder.Guns[5]->object().active_self());
   EXPECT_FLOAT_EQ(holder.mainSlider->max_value(),
-                  static_cast<float>(holder.Guns[0]->ZoomFOVLists.size()) - 1);
+                  static_cast<float>(holder.Guns[0]->ZoomFOVLists.size()));
   holder.SwitchGun(9);
   EXPECT_EQ(holder.CurrentGun.get(), holder.Guns[0].get()) << "out of range keeps the rifle";
 }
@@ -170,6 +240,38 @@ TEST_F(RifleRulesTest, PressingAHudButtonNeverFires) {
   step(2);
   EXPECT_EQ(gun().live_bullet(), nullptr);
   EXPECT_EQ(gun().gun_state(), Ready);
+}
+
+// Pointing at the briefing's OK (or at pause's buttons) moves the mouse: the view the hunt
+// starts in, and comes back to, is the one the hunter left.
+class FrozenLookTest : public RifleSceneTest {};
+
+TEST_F(FrozenLookTest, TheMouseOnTheBriefingAndPausePanelsLeavesTheViewAlone) {
+  GlobalScripts::CurrLevelIndex = 1;
+  engine->load_scene_now(scenes::kGameplayName);
+  step(3);
+  const float pitch = motor().pitch(), yaw = motor().yaw();
+  for (int i = 0; i < 20; ++i) {
+    hs::input().push_mouse_move(25, 30);
+    step();
+  }
+  hud().OnObjectiveOk();
+  step();
+  EXPECT_FLOAT_EQ(motor().pitch(), pitch);
+  EXPECT_FLOAT_EQ(motor().yaw(), yaw);
+
+  hud().OnTapPause();
+  for (int i = 0; i < 20; ++i) {
+    hs::input().push_mouse_move(-25, -30);
+    step();
+  }
+  hud().OnTapResume();
+  step();
+  EXPECT_FLOAT_EQ(motor().pitch(), pitch);
+  EXPECT_FLOAT_EQ(motor().yaw(), yaw);
+  hs::input().push_mouse_move(5, 0);
+  step();
+  EXPECT_NE(motor().yaw(), yaw) << "the hunt looks again";
 }
 
 class PhoneRifleTest : public RifleSceneTest {

@@ -78,6 +78,19 @@ Cameras build_cameras(hs::SceneObject& cam_object) {
   return c;
 }
 
+// Keeps the zoom slider's knob where the slider's value is, also when a rifle switch
+// changes the range under an unchanged value.
+class SliderKnob : public hs::Component {
+ public:
+  hs::Ref<hs::Slider> slider;
+  float travel = 320;
+  void on_late_frame() override {
+    hs::Slider* s = slider.get();
+    auto* rect = get_component<hs::UIRect>();
+    if (s && rect) rect->anchored_position = {0, -travel / 2 + travel * s->normalized_value()};
+  }
+};
+
 ScopeHud build_scope_hud(hs::Engine& engine) {
   ScopeHud h;
   hs::SceneObject& canvas = kit::canvas(engine, "RifleHUD", 5);
@@ -99,9 +112,8 @@ ScopeHud build_scope_hud(hs::Engine& engine) {
   h.slider->set_whole_numbers(true);
   hs::Image& knob = kit::image(engine, "ZoomKnob", zoom, {0, -160}, {64, 40},
                                hs::Color::from_bytes(230, 230, 220));
-  hs::UIRect* knob_rect = knob.object().get_component<hs::UIRect>();
-  h.slider->add_listener([slider = hs::Ref<hs::Slider>(h.slider), knob = hs::Ref<hs::UIRect>(knob_rect)](float) {
-    if (knob && slider) knob->anchored_position = {0, -160 + 320 * slider->normalized_value()};
+  knob.object().add<SliderKnob>().slider = h.slider;
+  h.slider->add_listener([](float) {
     if (Gun* g = Gun::instance.get().get()) g->sliderValue();
   });
   return h;
