@@ -39,15 +39,17 @@ void FPSController::on_frame() {
 
 void FPSController::look(float dt) {
   look_change_ = {};
-  if (!look_enabled) return;
+  // A frozen game (the briefing, pause and outcome panels) is a game of pointing at
+  // buttons: the view stays where the hunter left it.
+  if (!look_enabled || time().time_scale < kFrozenTimeScale) return;
   TouchInput& in = touch_input();
   const float scale = look_sensitivity * mouse_look_scale;
   float dx = in.get_axis("Mouse X") * scale * sensitivity_multiplier_x;
   float dy = in.get_axis("Mouse Y") * scale * sensitivity_multiplier_y;
-  // The kick lifts the muzzle at once and fades within a few tenths of a second.
-  float kick = recoil;
+  // The kick lifts the muzzle at once and settles back onto the aim within a few tenths of
+  // a second: it is drawn over the aim (see apply_view), never added to it.
   recoil = lerp(recoil, 0.0f, clamp01(dt * 10.0f));
-  float new_pitch = clamp(pitch_ - dy - (kick - recoil), -pitch_limit, pitch_limit);
+  float new_pitch = clamp(pitch_ - dy, -pitch_limit, pitch_limit);
   look_change_ = {new_pitch - pitch_, dx};
   pitch_ = new_pitch;
   yaw_ += dx;
@@ -75,7 +77,7 @@ void FPSController::apply_view(float dt) {
     noise = {std::sin(t * 1.1f) * amount, std::sin(t * 0.7f + 1.3f) * amount, 0};
   }
   camera_roll_offset = lerp(camera_roll_offset, Vec3{}, clamp01(dt * 5.0f));
-  v->transform().set_local_rotation(Quat::euler(Vec3{pitch_, 0, 0} + noise + camera_roll_offset));
+  v->transform().set_local_rotation(Quat::euler(Vec3{view_pitch(), 0, 0} + noise + camera_roll_offset));
 }
 
 // Mouse and keys ---------------------------------------------------------------------------

@@ -28,11 +28,13 @@ class FPSController : public Component {
   // than a thumb; the played window sets it, scripted and built-in players keep 1.
   static inline RunValue<float> mouse_look_scale{1.0f};
   float pitch_limit = 85.0f;
+  // Below this time scale the game is held (briefing, pause) and the mouse does not look.
+  static constexpr float kFrozenTimeScale = 1e-4f;
   bool look_enabled = true;
   bool walk_enabled = true;
 
   // Written by the rifle.
-  float recoil = 0.0f;  // vertical kick, degrees, fades out
+  float recoil = 0.0f;  // vertical kick over the aim, degrees, fades back to the aim
   float sensitivity_multiplier_x = 1.0f;
   float sensitivity_multiplier_y = 1.0f;
   bool scope_noise = false;   // the scope drifts a little while zoomed
@@ -44,7 +46,9 @@ class FPSController : public Component {
   Vec3 body_velocity() const;
   Vec2 look_change() const { return look_change_; }        // last frame's pitch and yaw change
   Vec3 move_direction() const { return move_direction_; }  // local: x sideways, z ahead
-  float pitch() const { return pitch_; }
+  float pitch() const { return pitch_; }  // the aim, without the kick
+  // The pitch the view shows: the aim lifted by what is left of the kick.
+  float view_pitch() const { return clamp(pitch_ - recoil, -pitch_limit, pitch_limit); }
   float yaw() const { return yaw_; }
   void set_look(float pitch, float yaw);
 

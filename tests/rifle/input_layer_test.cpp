@@ -131,12 +131,21 @@ TEST_F(ControllerTest, LookFollowsTheMouseScaledByTheRifle) {
   EXPECT_NEAR(motor->yaw() - full, full * 0.25f, 1e-4f);
 }
 
-TEST_F(ControllerTest, RecoilLiftsTheMuzzleAndFadesAndHideGunSwitchesTheRifleCamera) {
+TEST_F(ControllerTest, RecoilLiftsTheMuzzleAndSettlesBackOnTheAim) {
+  motor->set_look(4.0f, 30.0f);
+  step();
   motor->recoil = 10;
   step();
-  EXPECT_LT(motor->pitch(), 0.0f) << "the kick lifts the view";
-  step(60);
-  EXPECT_NEAR(motor->recoil, 0.0f, 0.01f);
+  EXPECT_LT(motor->view_pitch(), 4.0f - 5.0f) << "the kick lifts the view";
+  EXPECT_FLOAT_EQ(motor->pitch(), 4.0f) << "the aim itself stays";
+  step(30);  // half a second
+  EXPECT_NEAR(motor->recoil, 0.0f, 0.05f);
+  EXPECT_NEAR(motor->view_pitch(), 4.0f, 0.05f) << "the view is back on the aim";
+  const float x = motor->view->transform().local_euler_angles().x;
+  EXPECT_NEAR(x > 180 ? x - 360 : x, 4.0f, 0.7f) << "the camera shows the aim (scope drift aside)";
+}
+
+TEST_F(ControllerTest, HideGunSwitchesTheRifleCamera) {
   motor->HideGun(false);
   EXPECT_FALSE(motor->gun_camera->enabled());
   motor->HideGun(true);
