@@ -11,6 +11,7 @@
 #include "missions/gameplay_fixture.h"
 #include "platform/services/files.h"
 #include "platform/services/prefs.h"
+#include "platform/ui/ui.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -113,6 +114,28 @@ TEST_F(PointerCaptureTest, EscapeFreesAClickOnTheViewTakesItBackWithoutFiring) {
   capture.update(*engine);
   EXPECT_TRUE(capture.captured());
   EXPECT_FALSE(capture.take(button(SDL_MOUSEBUTTONDOWN), false)) << "now it fires";
+}
+
+// After escape a player moves to pause and clicks at once: the click is decided where it
+// lands, before any frame has seen the pointer over the button.
+TEST_F(PointerCaptureTest, AClickRightAfterAMoveOntoPauseIsThePauseButtons) {
+  load(5, 2);
+  hud().OnObjectiveOk();
+  step();
+  PointerCapture capture(nullptr);
+  capture.update(*engine);
+  capture.take(key_down(SDLK_ESCAPE), false);
+  capture.update(*engine);
+  ASSERT_TRUE(capture.freed_for_player());
+  ASSERT_FALSE(hs::ui::pointer_on_ui()) << "no frame has seen the pointer on pause yet";
+  const hs::Vec2 pause = hs::ui::screen_rect(*engine->find("PauseButton")).center();
+  const hs::Vec2 view{640, 360};
+  EXPECT_TRUE(hs::desktop::event_on_ui(button(SDL_MOUSEBUTTONDOWN), pause));
+  EXPECT_FALSE(hs::desktop::event_on_ui(button(SDL_MOUSEBUTTONDOWN), view));
+  EXPECT_FALSE(capture.take(button(SDL_MOUSEBUTTONDOWN),
+                            hs::desktop::event_on_ui(button(SDL_MOUSEBUTTONDOWN), pause)))
+      << "the press is left to the pause button";
+  EXPECT_TRUE(capture.freed_for_player());
 }
 
 TEST_F(PointerCaptureTest, APanelForgetsEscapeSoClosingItAimsAgain) {

@@ -103,7 +103,11 @@ int run_windowed(app::Options options) {
   std::optional<PointerCapture> capture;
   if (!player) capture.emplace(window->sdl_window());
   hooks.on_event = [&](const SDL_Event& e) {
-    if (capture && capture->take(e, ui::pointer_on_ui())) return;
+    if (capture) {
+      const bool button = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+      const Vec2 at = button ? input->to_pixels(e.button.x, e.button.y) : Vec2{};
+      if (capture->take(e, event_on_ui(e, at))) return;
+    }
     input->feed(e);
   };
   if (player) player->begin(*engine);
@@ -117,7 +121,9 @@ int run_windowed(app::Options options) {
     if (capture) {
       capture->update(*engine);
       input->set_pointer_held(capture->captured());
-      input->set_motion_looks(!capture->freed_for_player());
+      // Only a held pointer aims: moving a free pointer to a panel's button, or back to
+      // the game view after escape, leaves the view where it was.
+      input->set_motion_looks(capture->captured());
     }
     if (engine->active_scene_name() != scene) {
       scene = engine->active_scene_name();

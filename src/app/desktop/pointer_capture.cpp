@@ -4,8 +4,9 @@
 
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "platform/ad_sdk/ad_screen.h"
-#include "platform/services/device.h"
 #include "platform/core/log.h"
+#include "platform/services/device.h"
+#include "platform/ui/ui.h"
 #include "scenes/scenes.h"
 
 namespace hs::desktop {
@@ -17,6 +18,12 @@ bool shown(const Ref<SceneObject>& panel) {
 }
 
 }  // namespace
+
+bool event_on_ui(const SDL_Event& e, Vec2 at) {
+  if (ui::pointer_on_ui()) return true;
+  const bool button = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+  return button && ui::control_at(at);
+}
 
 bool pointer_captured(const PlayState& s) {
   return s.gameplay_scene && !s.touch_controls && !s.panel_shown && !s.ad_shown &&

@@ -20,6 +20,12 @@ struct PlayState {
   bool freed_by_player = false;  // escape pressed since the pointer was last taken
 };
 
+// Whether a window event belongs to the UI: the pointer rests on a control, or the event is
+// a button press or release at a control (`at`, in drawable pixels). A click that follows a
+// quick move onto a control is decided where it lands, not where the last frame saw the
+// pointer.
+bool event_on_ui(const SDL_Event& event, Vec2 at);
+
 // True when the window should hold the pointer.
 bool pointer_captured(const PlayState& state);
 

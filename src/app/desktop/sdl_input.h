@@ -26,10 +26,11 @@ class SdlInputBridge {
   // Mouse motion turns the view; off while the player has freed the pointer mid-hunt to
   // reach a HUD control, so moving to it does not swing the rifle.
   void set_motion_looks(bool looks) { motion_looks_ = looks; }
+  // Window coordinates to drawable pixels.
+  Vec2 to_pixels(int x, int y) const;
 
  private:
   Vec2 pixel_scale() const;
-  Vec2 to_pixels(int x, int y) const;
   Vec2 pointer_at(int x, int y) const;
   void on_window_event(const SDL_WindowEvent& event);
 

@@ -483,6 +483,12 @@ std::vector<UiDrawItem> draw_list(Engine& engine) {
   return install_ui(engine).draw_list();
 }
 
+bool control_at(Vec2 p) {
+  if (!Engine::has_current()) return false;
+  const UiSystem* ui = Engine::current().system<UiSystem>();
+  return ui && ui->control_at(p);
+}
+
 bool pointer_on_ui() {
   if (!Engine::has_current()) return false;
   const UiSystem* ui = Engine::current().system<UiSystem>();

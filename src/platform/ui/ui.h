@@ -299,6 +299,8 @@ class UiSystem final : public EngineSystem {
   // held: game input (fire, look) leaves such a press to the UI. Panels and pictures do not
   // count, so a full-screen HUD backdrop never stops the rifle.
   bool pointer_on_ui() const { return pointer_on_ui_; }
+  // A control that takes presses lies top-most at `p` (as the last frame laid them out).
+  bool control_at(Vec2 p) const { return selectable_at(p) != nullptr; }
 
   void on_input(Engine& engine) override;
   void on_render(Engine& engine) override;
@@ -341,6 +343,8 @@ void click_at(Vec2 screen_point);
 std::vector<UiDrawItem> draw_list(Engine& engine);
 // UiSystem::pointer_on_ui() of the current engine; false without a UI.
 bool pointer_on_ui();
+// UiSystem::control_at(p) of the current engine; false without a UI.
+bool control_at(Vec2 screen_point);
 }  // namespace ui
 
 }  // namespace hs
