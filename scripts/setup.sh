@@ -15,8 +15,8 @@ packages=(
   libssl-dev
   # web requests (multi interface)
   libcurl4-openssl-dev
-  # ad configuration XML
-  libpugixml-dev
+  # ad configuration XML: expat decides well-formedness, pugixml holds the tree
+  libexpat1-dev libpugixml-dev
   # physics and navigation
   libbullet-dev librecast-dev
   # window, input, audio, OpenGL loader

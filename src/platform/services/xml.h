@@ -1,8 +1,10 @@
 #pragma once
-// XML documents from outside the program (the ad configuration). Parsing is pugixml's;
-// this layer adds what outside input needs: a size cap and no document type declarations,
-// so no DTD, external entity or entity expansion can ever be involved.
-// The configuration reader works on the pugixml document directly.
+// XML documents from outside the program (the ad configuration). A document is used only
+// when it is well-formed XML 1.0: expat, a conforming parser, decides that, and its events
+// build the pugixml tree the configuration reader walks. On top of well-formedness this
+// layer asks what outside input needs: a size cap, UTF-8 whatever the declaration says,
+// and no document type declaration, so no DTD, external entity or entity expansion can
+// ever be involved (only the five predefined entities and character references remain).
 #include <cstddef>
 #include <pugixml.hpp>
 #include <string>
@@ -30,8 +32,12 @@ class XmlDocument {
   pugi::xml_document document_;
 };
 
-// Parses UTF-8 text. Refused: text over `max_size` bytes, a DOCTYPE, malformed XML, a
-// document with no root element.
+// Parses UTF-8 text. Refused: text over `max_size` bytes, a DOCTYPE, and anything that is
+// not well-formed: no root or more than one, text outside the root, an undefined entity, a
+// bare "&" or "<" in a value, a reference to or a raw character that XML does not allow,
+// an attribute twice on one element, bytes that are not UTF-8. The tree holds elements,
+// their attributes (values as XML normalises them) and text; comments and processing
+// instructions are left out.
 XmlDocument parse_xml(std::string_view text, std::size_t max_size = xml_default_max_size);
 
 }  // namespace hs

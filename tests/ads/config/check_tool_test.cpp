@@ -131,6 +131,18 @@ TEST_F(CheckToolTest, FileThatDoesNotOpenStopsTheChainThere) {
   EXPECT_TRUE(has(report.json, R"("Account_Name": "Fixture Studio")"));
 }
 
+TEST_F(CheckToolTest, GlobalFileThatIsNotXmlStopsTheChainThere) {
+  write("two-roots.env", adtest::encrypt("<c><ADDIDs AdmbBan_ID=\"g\"/></c><x/>", kPassword));
+  AdConfigCheckInput input = chain();
+  input.global_file = path("two-roots.env");
+  const AdConfigCheckReport report = run_ad_config_check(input);
+  EXPECT_FALSE(report.ok);
+  EXPECT_TRUE(has(report.json, R"("stages": ["local", "Acount"])"));
+  EXPECT_TRUE(has(report.json, R"("stage": "Global")"));
+  EXPECT_TRUE(has(report.json, "junk after document element"));
+  EXPECT_TRUE(has(report.json, R"("is_ParsingDone": false)"));
+}
+
 TEST_F(CheckToolTest, ProgramEncryptsDecryptsAndChecks) {
   write("plain.xml", adtest::fixture_xml("local.xml"));
   const Run encrypted = run_tool("encrypt --password-env PW_FOR_TEST --output " + path("made.env") +

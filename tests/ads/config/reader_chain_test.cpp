@@ -65,6 +65,31 @@ TEST_F(ReaderChainTest, EarlyAdCallerFromATriggerIsNotDuplicated) {
   EXPECT_EQ(log.count("globalcomplete"), 0);
 }
 
+// Files that are not XML stop the chain in the stage that brought them.
+class NotXmlGlobalFileTest : public ReaderChainTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NotXmlGlobalFileTest, StopsTheChain) {
+  write_packaged(encrypt(packaged_naming_server(R"(AdmbBan_ID="local")")));
+  server.put("/account.xml", encrypt("<C><ADDIDs/></C>"));
+  server.put("/global.xml", encrypt(GetParam()));
+  create_reader();
+  frames(5);
+  EXPECT_EQ(chain_lines(), (std::vector<std::string>{"localcomplete", "Accountcomplete"}));
+  EXPECT_FALSE(AdIDs::is_ParsingDone);
+  EXPECT_EQ(AdIDs::text(AdIDs::Admobbanner), "local");
+  EXPECT_EQ(ad_callers, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, NotXmlGlobalFileTest,
+    ::testing::Values("<c><ADDIDs AdmbBan_ID=\"g\"/></c><x/>",
+                      "<c><ADDIDs AdmbBan_ID=\"g\"/></c>junk",
+                      "<c><ADDIDs AdmbBan_ID=\"g\" AO_N=\"&foo;\"/></c>",
+                      "<c><ADDIDs AdmbBan_ID=\"g\" AO_N=\"a&#0;b\"/></c>",
+                      "<c><ADDIDs AdmbBan_ID=\"g\" AO_N=\"a & b\"/></c>",
+                      "<c><ADDIDs AdmbBan_ID=\"g\" AO_N=\"a<b\"/></c>"));
+
 TEST_F(ReaderChainTest, FileWithoutRecordsStillMovesTheChainOn) {
   write_packaged(encrypt("<Config><Nothing/></Config>"));
   create_reader();
