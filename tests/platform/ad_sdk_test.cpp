@@ -142,13 +142,14 @@ TEST_F(AdSdkTest, RewardedInterstitialLoadGivesTheAdOrTheError) {
   EXPECT_EQ(events.back(), "present failed: The ad has already been shown.");
 }
 
-TEST_F(AdSdkTest, DestroyedAdsHearNothingMore) {
+TEST_F(AdSdkTest, DestroyedAdsHearNothingMoreExceptTheCloseOfOneOnShow) {
   ads::AdFake fake;
   auto dropped = fake.first().create_interstitial(kUnit1);
   dropped->loaded += [&] { events.push_back("dropped loaded"); };
   dropped->load();
   dropped->destroy();
-  // Destroying the showing ad from its own opening handler, as the adapter's reload does.
+  // Destroying the showing ad from its own opening handler, as the adapter's reload does:
+  // the ad is still on screen, and its close is still reported.
   auto shown = fake.first().create_interstitial(kUnit2);
   shown->opening += [&] {
     events.push_back("opening");
@@ -160,8 +161,25 @@ TEST_F(AdSdkTest, DestroyedAdsHearNothingMore) {
   frames(fake, 1);
   shown->show();
   frames(fake, 4);
-  EXPECT_EQ(events, Events{"opening"});
+  EXPECT_EQ(events, (Events{"opening", "closed"}));
   EXPECT_FALSE(fake.full_screen().has_value());
+}
+
+TEST_F(AdSdkTest, AnAdOnShowThatItsOwnerLetGoOfStillPaysAndCloses) {
+  ads::AdFake fake;
+  fake.set_auto_close(false);
+  auto video = fake.second().create_rewarded_video("fbvideo");
+  video->complete += [&] { events.push_back("complete"); };
+  video->did_close += [&] { events.push_back("did_close"); };
+  video->load();
+  frames(fake, 1);
+  ASSERT_TRUE(video->show());
+  frames(fake, 1);
+  video->dispose();
+  video.reset();
+  fake.close_full_screen();
+  frames(fake, 2);
+  EXPECT_EQ(events, (Events{"complete", "did_close"}));
 }
 
 TEST_F(AdSdkTest, AdsOutlivingTheirBackendDoNothing) {

@@ -115,6 +115,28 @@ ConfigFileText read_config_file(const std::string& path) {
   return {true, std::move(read.value), {}};
 }
 
+namespace {
+
+// The networks with adapters, by the prefix of their slot names.
+struct NetworkSlots {
+  std::string_view token;
+  std::string_view prefix;
+};
+constexpr NetworkSlots kNetworks[] = {{"admob", "Admob"}, {"fb", "FB_"}, {"unityad", "UnityId"}};
+
+void warn_networks_without_ids(XMLType stage, std::vector<std::string>& warnings) {
+  for (const NetworkSlots& network : kNetworks) {
+    bool any = false;
+    for (const AdIDs::NamedSlot& s : AdIDs::id_slots())
+      if (s.name.rfind(network.prefix, 0) == 0 && !AdIDs::text(*s.slot).empty()) any = true;
+    if (!any)
+      warnings.push_back("stage " + std::string(xml_type_name(stage)) + " leaves network \"" +
+                         std::string(network.token) + "\" without ids");
+  }
+}
+
+}  // namespace
+
 AdConfigCheckReport run_ad_config_check(const AdConfigCheckInput& input) {
   hs::reset_run_state();
   if (!input.installed.empty()) {
@@ -136,6 +158,7 @@ AdConfigCheckReport run_ad_config_check(const AdConfigCheckInput& input) {
                           {XMLType::Acount, &input.account_file},
                           {XMLType::Global, &input.global_file}};
   std::vector<std::string> applied;
+  std::vector<std::string> warnings;
   std::string error_json;
   for (const Stage& stage : stages) {
     if (!*stage.file) continue;
@@ -158,6 +181,8 @@ AdConfigCheckReport run_ad_config_check(const AdConfigCheckInput& input) {
     }
     applied.emplace_back(xml_type_name(stage.type));
     if (stage.type == XMLType::Global) AdIDs::is_ParsingDone = true;
+    // The account stage sets no identifiers.
+    if (stage.type != XMLType::Acount) warn_networks_without_ids(stage.type, warnings);
   }
 
   JsonObject root("");
@@ -166,5 +191,5 @@ AdConfigCheckReport run_ad_config_check(const AdConfigCheckInput& input) {
   root.add("reader", reader_json(reader));
   root.add("stages", json_array(applied));
   if (!error_json.empty()) root.add("error", error_json);
-  return {error_json.empty(), root.str() + "\n"};
+  return {error_json.empty(), root.str() + "\n", std::move(warnings)};
 }

@@ -19,6 +19,9 @@ struct AdConfigCheckInput {
 struct AdConfigCheckReport {
   bool ok = false;   // every file decrypted and parsed
   std::string json;  // the state after the last file applied (with "error" when not ok)
+  // One line for every stage after which a network has no identifier at all: its ads
+  // could never load (kept out of the JSON, which stays as it is).
+  std::vector<std::string> warnings;
 };
 
 // Starts from a fresh run state.

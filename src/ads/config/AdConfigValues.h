@@ -16,9 +16,14 @@ bool is_flag_true(std::string_view value);
 std::vector<std::string> split_list(std::string_view text);
 
 // The promoted app's package: the last path segment of the link, cut before that segment's
-// last `endkey` ("P.png?dl=1" promotes P). None when the link has no "/", the segment has
-// no `endkey`, or nothing is left before it.
+// last `endkey` ("P.png?dl=1" promotes P; "/.png" gives the empty name). None when the link
+// has no "/" or the segment has no `endkey`.
 std::optional<std::string> package_of(std::string_view link, std::string_view endkey);
+
+// Whether `name` has the form of an Android package name: letters, digits and underscores
+// in dot-separated segments. The package of a link ends up in a cache file name and a store
+// link, so nothing else is promoted.
+bool is_package_name(std::string_view name);
 
 // Where the link's picture is downloaded: the whole link when it ends in "dl=1" (a direct
 // download link), else the link cut before its last "/" (the package's file name is then

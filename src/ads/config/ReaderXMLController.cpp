@@ -67,6 +67,7 @@ ReaderXMLController::ReaderXMLController(hs::Template adsCaller, hs::Template ad
 
 void ReaderXMLController::on_create() {
   instance = data_;
+  data_->packaged_stage_running = true;
   engine().keep_across_loads(object());
   if (hs::is_android()) hs::ads::second_network().initialize();
 }
@@ -92,6 +93,7 @@ void ReaderXMLController::on_start() {
   }
   if (!packaged) {
     hs::log_error("ex-" + packaged.error);
+    d.packaged_stage_over();
     return;
   }
   apply_packaged_file_now();
@@ -101,6 +103,7 @@ void ReaderXMLController::apply_packaged_file_now() {
   const FetchedText file = read_packaged_file(data_->xmlpath);
   if (!file.ok) {
     hs::log_error("ex-" + file.error);
+    data_->packaged_stage_over();
     return;
   }
   apply_and_continue(file.text);
@@ -129,6 +132,7 @@ hs::Routine ReaderXMLController::get_onlineXmlPath(std::string xml_path) {
 
 void ReaderXMLController::apply_and_continue(std::string_view envelope) {
   const ConfigApplyResult applied = data_->apply_envelope(envelope);
+  if (data_->type_xml == XMLType::local) data_->packaged_stage_over();
   if (!applied) {
     // The chain stops here; what earlier files set stays in force.
     hs::log_error("ex-" + std::string(xml_type_name(data_->type_xml)) + " configuration (" +
@@ -140,6 +144,7 @@ void ReaderXMLController::apply_and_continue(std::string_view envelope) {
 
 void ReaderXMLController::end_chain_with_failed_download() {
   hs::log_info("filenotfound");
+  data_->packaged_stage_over();
   if (!data_->is_Available_adscallerobj) {
     data_->is_Available_adscallerobj = true;
     data_->start_adscallerobj();
@@ -173,14 +178,16 @@ void ReaderXMLController::parsing_done() {
       d.is_Available_adscallerobj = true;
       d.start_adscallerobj();
       hs::log_info("globalcomplete");
-      if (AdIDs::checkAdIcon || !AdIDs::Ads_Off) {
-        hs::log_info("adiconloader");
-        if (d.AdIcon_Loader) {
-          hs::SceneObject& loader = engine().instantiate(d.AdIcon_Loader);
-          engine().keep_across_loads(loader);
-        } else {
-          hs::log_error("ex-the house-ad loader template is not set");
-        }
+    }
+    // The house ads need the finished chain, not the reader's own ad caller: the loader is
+    // made even when a mission list opened early made the caller.
+    if (AdIDs::checkAdIcon || !AdIDs::Ads_Off) {
+      hs::log_info("adiconloader");
+      if (d.AdIcon_Loader) {
+        hs::SceneObject& loader = engine().instantiate(d.AdIcon_Loader);
+        engine().keep_across_loads(loader);
+      } else {
+        hs::log_error("ex-the house-ad loader template is not set");
       }
     }
     end_chain();

@@ -1,6 +1,7 @@
 #include "ads/config/ReaderXMLData.h"
 
 #include <set>
+#include <utility>
 
 #include "ads/config/AdConfigValues.h"
 #include "ads/config/AdDefaults.h"
@@ -141,6 +142,20 @@ void ReaderXMLData::start_adscallerobj() {
   engine.keep_across_loads(caller);
 }
 
+void ReaderXMLData::start_adscallerobj_when_configured() {
+  if (packaged_stage_running) {
+    adscaller_waiting_ = true;
+    return;
+  }
+  start_adscallerobj();
+}
+
+void ReaderXMLData::packaged_stage_over() {
+  packaged_stage_running = false;
+  if (!std::exchange(adscaller_waiting_, false)) return;
+  start_adscallerobj();
+}
+
 ConfigApplyResult ReaderXMLData::apply_envelope(std::string_view envelope) {
   hs::CipherResult plain = StringCipher::Decrypt(envelope, encryption_password);
   if (!plain) return {false, "cannot decrypt the configuration: " + plain.error};
@@ -232,7 +247,15 @@ void ReaderXMLData::apply_check_ad_icon(const pugi::xml_node& record) {
 void ReaderXMLData::add_icon_inList() {
   auto promoted = [](const std::string& link) {
     const auto package = ReaderXMLController::Get_package(link, ".");
-    return package && !ReaderXMLController::isapppresent(*package);
+    if (!package) return false;
+    // A link whose package is not of Android form could be neither cached nor opened; it is
+    // left out here, so it cannot stop the loader's chain for the links after it.
+    if (!adconfig::is_package_name(*package)) {
+      hs::log_warning("house-ad link left out: \"" + *package + "\" is not an Android package name (" +
+                      link + ")");
+      return false;
+    }
+    return !ReaderXMLController::isapppresent(*package);
   };
   std::vector<std::string> icons;
   for (const std::string* link : icon_links())

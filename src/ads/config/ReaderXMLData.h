@@ -53,6 +53,15 @@ class ReaderXMLData {
   // Creates one ad caller object (kept across scene loads). Neither reads nor sets
   // is_Available_adscallerobj: callers decide whether one is due.
   void start_adscallerobj();
+  // The same for a caller that may come before the packaged file is applied (a player who
+  // opens the mission list at once): the object is then made as soon as that file's stage
+  // is over, so no adapter ever loads with identifiers the configuration has not given yet.
+  void start_adscallerobj_when_configured();
+  // The reader's packaged-file stage is over (applied, refused or missing): a caller that
+  // was waiting for it is made now.
+  void packaged_stage_over();
+  // True from the reader's creation until its packaged-file stage is over.
+  bool packaged_stage_running = false;
 
   // Decrypts one file's envelope with encryption_password and applies it.
   ConfigApplyResult apply_envelope(std::string_view envelope);
@@ -73,4 +82,5 @@ class ReaderXMLData {
   void apply_check_ad_icon(const pugi::xml_node& record);
 
   std::unique_ptr<hs::XmlDocument> document_;  // keeps xmlObj valid
+  bool adscaller_waiting_ = false;
 };

@@ -43,7 +43,7 @@ void AdIcon_Shower::on_enable() {
     }
     if (AdIDs::is_ParsingDone && AdIDs::checkAdIcon && !AdIDs::Iconlist.get().empty()) {
       icon_Controller();
-      switch_IconController();
+      if (switch_IconController()) start_rotation_timer();
       return;
     }
     hide();
@@ -76,24 +76,33 @@ void AdIcon_Shower::icon_Controller() {
   tempChild_iconurl = temp_iconurl;
   HS_START_ROUTINE(LoadSave_Icon_Routine);
   HS_START_ROUTINE(ChildObj_LoadSave_Icon_Routine);
-  HS_START_ROUTINE(CallManageRoutine);
+  start_rotation_timer();
 }
 
-void AdIcon_Shower::switch_IconController() {
+void AdIcon_Shower::start_rotation_timer() {
+  // One timer per icon: a second one would swap the picture back half a turn later, so an
+  // icon with two pictures would seem to stand still.
+  if (!is_routine_running("CallManageRoutine")) HS_START_ROUTINE(CallManageRoutine);
+}
+
+bool AdIcon_Shower::switch_IconController() {
   // A single icon never rotates, however often it is shown.
-  if (!AdiconSwitch) return;
+  if (!AdiconSwitch) return false;
   if (is_childimage) {
     loopturn = 0;
     loadnextimage();
-  } else if (loopturn >= 2) {
+    return true;
+  }
+  if (loopturn >= 2) {
     // The rotation starts over; the current icon keeps showing meanwhile.
     HS_STOP_ROUTINE(ChildObj_LoadSave_Icon_Routine);
-    HS_STOP_ROUTINE(CallManageRoutine);
     loopturn = 0;
     loadnextimage();
-  } else {
-    ++loopturn;
+    return true;
   }
+  // The next icon is not ready: the rotation pauses until the icon is shown again.
+  ++loopturn;
+  return false;
 }
 
 void AdIcon_Shower::loadnextimage() {
@@ -108,18 +117,19 @@ void AdIcon_Shower::loadnextimage() {
   tempChild_iconurl = next;
   tempChild_addpackage = house_ads::package_or_empty(next);
   HS_START_ROUTINE(ChildObj_LoadSave_Icon_Routine);
-  HS_START_ROUTINE(CallManageRoutine);
 }
 
 hs::Routine AdIcon_Shower::CallManageRoutine() {
-  co_await hs::wait_real_seconds(kSwapAfter);
-  if (is_childimage) {
-    temp_addpackage = tempChild_addpackage;
-    temp_iconurl = tempChild_iconurl;
-    HS_START_ROUTINE(LoadSave_Icon_Routine);
-  }
-  co_await hs::wait_real_seconds(kCheckAfter);
-  switch_IconController();
+  // Each turn: the prepared icon takes over at 2.5 s, the next one is drawn at 3.5 s.
+  do {
+    co_await hs::wait_real_seconds(kSwapAfter);
+    if (is_childimage) {
+      temp_addpackage = tempChild_addpackage;
+      temp_iconurl = tempChild_iconurl;
+      HS_START_ROUTINE(LoadSave_Icon_Routine);
+    }
+    co_await hs::wait_real_seconds(kCheckAfter);
+  } while (switch_IconController());
 }
 
 hs::Routine AdIcon_Shower::LoadSave_Icon_Routine() {

@@ -39,13 +39,15 @@ class AdIcon_Shower : public hs::Component {
   void On_nowObject();
 
   void icon_Controller();
-  void switch_IconController();
+  // The rotation check; true while the rotation goes on.
+  bool switch_IconController();
   void loadnextimage();
   hs::Routine LoadSave_Icon_Routine();
   hs::Routine ChildObj_LoadSave_Icon_Routine();
   hs::Routine CallManageRoutine();
 
  private:
+  void start_rotation_timer();
   bool has_cross() const;
   void hide();
   void show(std::shared_ptr<hs::Picture> picture);

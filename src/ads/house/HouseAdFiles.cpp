@@ -12,10 +12,6 @@
 namespace house_ads {
 namespace {
 
-bool is_package_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 std::span<const std::uint8_t> as_bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -23,20 +19,7 @@ std::span<const std::uint8_t> as_bytes(const std::string& text) {
 }  // namespace
 
 bool is_package_name(std::string_view name) {
-  // Android caps package names well below this; a longer one is no package.
-  if (name.empty() || name.size() > 255) return false;
-  bool segment_empty = true;
-  for (char c : name) {
-    if (c == '.') {
-      if (segment_empty) return false;
-      segment_empty = true;
-    } else if (is_package_char(c)) {
-      segment_empty = false;
-    } else {
-      return false;
-    }
-  }
-  return !segment_empty;
+  return adconfig::is_package_name(name);
 }
 
 std::optional<std::string> package_of(std::string_view link) {

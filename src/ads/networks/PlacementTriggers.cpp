@@ -46,12 +46,13 @@ void Levelselectionprefab::on_enable() {
     c->show_smartbanner();
     return;
   }
-  // The reader has not finished: the ad layer starts now with what it knows so far, and the
-  // reader then sees the flag and makes no second one.
+  // The reader has not finished: the ad layer starts with what it knows so far (at the
+  // latest once the packaged file is applied), and the reader then sees the flag and makes
+  // no second one.
   const std::shared_ptr<ReaderXMLData>& reader = ReaderXMLController::instance.get();
   if (reader && !reader->is_Available_adscallerobj) {
     reader->is_Available_adscallerobj = true;
-    reader->start_adscallerobj();
+    reader->start_adscallerobj_when_configured();
   }
 }
 

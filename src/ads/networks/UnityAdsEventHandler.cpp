@@ -15,11 +15,22 @@ void UnityAdsEventHandler::on_create() {
 }
 
 void UnityAdsEventHandler::on_start() {
+  initialise_with_current_game_id();
+}
+
+void UnityAdsEventHandler::on_frame() {
+  initialise_with_current_game_id();
+}
+
+void UnityAdsEventHandler::initialise_with_current_game_id() {
   if (!hs::is_android()) return;
-  ad_steps::guarded([] {
+  // An empty id would leave the network dead for the run; the configuration fills it later.
+  const std::string game_id = AdIDs::text(AdIDs::UnityId);
+  if (game_id.empty() || game_id == initialised_game_id_) return;
+  initialised_game_id_ = game_id;
+  ad_steps::guarded([&] {
     hs::ads::ThirdNetworkSdk& sdk = hs::ads::third_network();
-    if (sdk.is_supported() && !sdk.is_initialized())
-      sdk.initialize(AdIDs::text(AdIDs::UnityId), /*test_mode=*/true);
+    if (sdk.is_supported()) sdk.initialize(game_id, /*test_mode=*/true);
   });
 }
 

@@ -132,6 +132,7 @@ int check(const Options& o, const std::string& password) {
   if (!o.local || !o.files.empty()) return print_usage(), kUsageError;
   AdConfigCheckInput input{password, *o.local, o.account, o.global, o.installed};
   const AdConfigCheckReport report = run_ad_config_check(input);
+  for (const std::string& warning : report.warnings) std::cerr << "warning: " << warning << "\n";
   std::cout << report.json;
   return report.ok ? 0 : 1;
 }

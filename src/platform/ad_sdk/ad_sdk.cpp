@@ -3,6 +3,7 @@
 #include "platform/ad_sdk/ad_sdk.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -525,7 +526,7 @@ double AdBackend::reward_countdown() const {
 }
 
 void AdBackend::click_full_screen() {
-  if (auto unit = full_screen_unit_.lock()) {
+  if (const std::shared_ptr<Unit>& unit = full_screen_unit_) {
     record(unit->tag("click"));
     queue(unit, 0, [](Unit& u) { u.deliver_clicked(); });
   }
@@ -539,12 +540,16 @@ void AdBackend::close_full_screen() {
 void AdBackend::finish_full_screen(bool watched_enough) {
   if (!full_screen_) return;
   full_screen_.reset();
-  const std::shared_ptr<Unit> unit = full_screen_unit_.lock();
-  full_screen_unit_.reset();
+  const std::shared_ptr<Unit> unit = std::exchange(full_screen_unit_, nullptr);
   if (!unit) return;
   record(unit->tag(watched_enough ? "close watched" : "close early"));
-  unit->state = UnitState::used;
-  queue(unit, 0, [watched_enough](Unit& u) { u.deliver_closed(watched_enough); });
+  const bool destroyed = unit->state == UnitState::destroyed;
+  if (!destroyed) unit->state = UnitState::used;
+  // The close reaches the ad whatever became of it while it was up; the queue holds it
+  // until then.
+  queue_plain(0, [unit, watched_enough] {
+    if (unit->backend != nullptr) unit->deliver_closed(watched_enough);
+  });
   // The third network fetches the placement's next ad by itself.
   if (unit->network == Network::third) {
     const std::string placement = unit->unit_id;
@@ -584,8 +589,19 @@ std::vector<BannerInfo> AdBackend::banners() const {
 
 void AdBackend::initialize_third(const std::string& game_id, bool test_mode) {
   record("unityad.initialize " + game_id + (test_mode ? " test" : ""));
-  if (third_initialized_) return;
+  if (third_initialized_ && game_id == third_game_id_) return;
+  // Initialising again with another game drops the placements of the first one (an ad on
+  // show stays until it is closed).
+  for (auto it = third_placements_.begin(); it != third_placements_.end();) {
+    if (it->second->state == UnitState::showing) {
+      ++it;
+      continue;
+    }
+    it->second->destroy("reset");
+    it = third_placements_.erase(it);
+  }
   third_initialized_ = true;
+  third_game_id_ = game_id;
   third_game_id_ok_ = accept_game_id(game_id);
   if (!third_game_id_ok_) {
     log_warning("ads: unityad game id \"" + game_id +

@@ -10,7 +10,9 @@
 // Every event is queued and delivered from the backend's poll(), which the engine calls once
 // per frame from its poll step, so callbacks always run on the main thread, in frame order,
 // never inside the call that caused them. Events raised while a poll delivers wait for the
-// next frame. An ad that was destroyed or disposed receives nothing more.
+// next frame. An ad that was destroyed or disposed receives nothing more, except that a
+// full-screen ad on show always reports its close (and a reward it earned), as the
+// networks' own ads do when they are released while on screen.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -340,13 +342,16 @@ class AdBackend {
   std::uint64_t next_seq_ = 0;
   std::deque<Pending> queue_;
   std::optional<FullScreenAd> full_screen_;
-  std::weak_ptr<detail::Unit> full_screen_unit_;
+  // Held while on screen: an ad on show reports its close even when its adapter has let go
+  // of it or destroyed it meanwhile.
+  std::shared_ptr<detail::Unit> full_screen_unit_;
   std::vector<std::weak_ptr<detail::Unit>> banner_units_;
   std::uint64_t next_banner_id_ = 1;
   std::vector<std::weak_ptr<detail::Unit>> units_;
   std::vector<std::string> calls_;
   bool third_initialized_ = false;
   bool third_game_id_ok_ = false;
+  std::string third_game_id_;
   std::map<std::string, std::shared_ptr<detail::Unit>> third_placements_;
 };
 

@@ -53,6 +53,26 @@ void XMLCALL on_doctype(void* user, const XML_Char*, const XML_Char*, const XML_
   XML_StopParser(b.parser, XML_FALSE);
 }
 
+// A few bytes from where expat stopped, so a publisher sees what it refused; anything but
+// printable ASCII is shown as \xNN.
+std::string excerpt_at(std::string_view text, long index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= text.size()) return {};
+  constexpr std::size_t kLength = 24;
+  std::string out;
+  for (char c : text.substr(static_cast<std::size_t>(index), kLength)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      out += c;
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
 struct ParserFree {
   void operator()(XML_ParserStruct* p) const { XML_ParserFree(p); }
 };
@@ -88,6 +108,8 @@ XmlDocument parse_xml(std::string_view text, std::size_t max_size) {
                     XML_ErrorString(XML_GetErrorCode(parser.get())) + " at line " +
                     std::to_string(XML_GetCurrentLineNumber(parser.get())) + ", column " +
                     std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1);
+    const std::string near = excerpt_at(text, XML_GetCurrentByteIndex(parser.get()));
+    if (!near.empty()) result.error_ += ", near \"" + near + "\"";
   } else if (!result.document_.document_element()) {
     result.error_ = "XML document has no root element";  // expat refuses this first
   } else {

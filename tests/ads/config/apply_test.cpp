@@ -199,6 +199,19 @@ TEST_F(ApplyTest, InstalledAppsAreNeverPromotedOnAndroid) {
   EXPECT_FALSE(ReaderXMLController::isapppresent("com.a.two"));
 }
 
+TEST_F(ApplyTest, LinksWhosePackageIsNotOfAndroidFormAreLeftOutOfTheLists) {
+  apply(XMLType::Acount,
+        records(R"(PakgeA="https://h/i/com.a.one.png" PakgeB="https://h/i/com a two.png" )"
+                R"(PakgeC="https://h/i/.png" PakgeD="https://h/i/com..a.png" )"
+                R"(PakgeE="https://h/i/com.a.five.png?dl=1" FULAdA="https://h/f/x y.png" )"
+                R"(FULAdB="https://h/f/com.a.six.png" CheckAdIcon="true")"));
+  EXPECT_EQ(AdIDs::Iconlist.get(), (std::vector<std::string>{"https://h/i/com.a.one.png",
+                                                             "https://h/i/com.a.five.png?dl=1"}));
+  EXPECT_EQ(AdIDs::FullInst_list.get(), std::vector<std::string>{"https://h/f/com.a.six.png"});
+  // The reader still holds every link as written.
+  EXPECT_EQ(reader.ICON_AdB, "https://h/i/com a two.png");
+}
+
 TEST_F(ApplyTest, LinksLeftOutAreCleared) {
   apply(XMLType::Acount, records(kLinks));
   EXPECT_EQ(reader.ICON_AdA, "https://h/i/com.a.one.png");

@@ -143,6 +143,36 @@ TEST_F(CheckToolTest, GlobalFileThatIsNotXmlStopsTheChainThere) {
   EXPECT_TRUE(has(report.json, R"("is_ParsingDone": false)"));
 }
 
+TEST_F(CheckToolTest, WarnsOfEveryStageThatLeavesANetworkWithoutIds) {
+  write("no-ids.env", adtest::encrypt(R"(<c><ADDIDs Unity_ID="" AdmbVideo_ID=""/></c>)", kPassword));
+  AdConfigCheckInput input = chain();
+  const std::string json_before = run_ad_config_check(input).json;
+  EXPECT_TRUE(run_ad_config_check(input).warnings.empty());
+  input.global_file = path("no-ids.env");
+  const AdConfigCheckReport report = run_ad_config_check(input);
+  ASSERT_TRUE(report.ok);
+  EXPECT_EQ(report.warnings, (std::vector<std::string>{
+                                 R"(stage Global leaves network "fb" without ids)",
+                                 R"(stage Global leaves network "unityad" without ids)"}));
+  // The report itself is what it always was.
+  EXPECT_FALSE(has(report.json, "warning"));
+  EXPECT_TRUE(has(json_before, R"("FB_InterId": "global_7_1234567890123463")"));
+}
+
+// The development files served by scripts/dev-server.sh give every network its ids at every
+// stage, so a phone run against them fills from all three.
+TEST_F(CheckToolTest, TheDevelopmentFilesGiveEveryNetworkIds) {
+  const std::string folder = std::string(HUNTSCOPE_SOURCE_DIR) + "/assets/ad-config/";
+  for (const char* name : {"packaged", "account", "global"})
+    write(std::string(name) + ".dev", adtest::encrypt(adtest::read_file(folder + name + ".xml"),
+                                                      kPassword));
+  const AdConfigCheckReport report = run_ad_config_check(
+      {kPassword, path("packaged.dev"), path("account.dev"), path("global.dev"), {}});
+  ASSERT_TRUE(report.ok) << report.json;
+  EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
+  EXPECT_TRUE(has(report.json, R"("stages": ["local", "Acount", "Global"])"));
+}
+
 TEST_F(CheckToolTest, ProgramEncryptsDecryptsAndChecks) {
   write("plain.xml", adtest::fixture_xml("local.xml"));
   const Run encrypted = run_tool("encrypt --password-env PW_FOR_TEST --output " + path("made.env") +

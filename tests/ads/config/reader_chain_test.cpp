@@ -60,9 +60,49 @@ TEST_F(ReaderChainTest, EarlyAdCallerFromATriggerIsNotDuplicated) {
   ReaderXMLController::instance.get()->start_adscallerobj();
   frames(5);
   EXPECT_EQ(ad_callers, 1);
-  EXPECT_EQ(icon_loaders, 0);
   EXPECT_TRUE(AdIDs::is_ParsingDone);
   EXPECT_EQ(log.count("globalcomplete"), 0);
+  // The house ads do not depend on who made the ad caller.
+  EXPECT_EQ(icon_loaders, 1);
+  EXPECT_EQ(log.count("adiconloader"), 1);
+}
+
+// A player who opens the mission list in the very first frames, before the packaged file
+// has come in: the ad caller waits for that file's identifiers, and the chain still ends
+// with the house-ad loader.
+TEST_F(ReaderChainTest, AMissionListOpenedBeforeThePackagedFileGetsItsIdentifiers) {
+  hs::set_platform_kind(hs::PlatformKind::android);
+  serve_chain("", R"(AdmbInter_ID="from-global")", R"(AdmbInter_ID="from-local")");
+  std::vector<std::string> ids_at_creation;
+  hs::Template caller{"AdsCaller", [&](hs::SceneObject&) {
+                        ids_at_creation.push_back(AdIDs::text(AdIDs::AdmobInter));
+                      }};
+  hs::Template reader{"xml_Readerobj", [&](hs::SceneObject& root) {
+                        root.add<ReaderXMLController>(caller, icon_loader_template());
+                      }};
+  engine->instantiate(reader);
+  // The level-selection trigger, in the reader's first frame.
+  ReaderXMLData& data = *ReaderXMLController::instance.get();
+  data.is_Available_adscallerobj = true;
+  data.start_adscallerobj_when_configured();
+  EXPECT_TRUE(ids_at_creation.empty());
+  frames(6);
+  EXPECT_EQ(ids_at_creation, std::vector<std::string>{"from-local"});
+  EXPECT_EQ(chain_lines(), (std::vector<std::string>{"localcomplete", "Accountcomplete",
+                                                     "adiconloader"}));
+  EXPECT_EQ(icon_loaders, 1);
+  EXPECT_TRUE(AdIDs::is_ParsingDone);
+}
+
+TEST_F(ReaderChainTest, ACallerWaitingForAPackagedFileThatIsMissingIsMadeOnce) {
+  hs::set_platform_kind(hs::PlatformKind::android);
+  create_reader();
+  ReaderXMLData& data = *ReaderXMLController::instance.get();
+  data.is_Available_adscallerobj = true;
+  data.start_adscallerobj_when_configured();
+  frames(3);
+  EXPECT_EQ(chain_lines(), std::vector<std::string>{"filenotfound"});
+  EXPECT_EQ(ad_callers, 1);
 }
 
 // Files that are not XML stop the chain in the stage that brought them.

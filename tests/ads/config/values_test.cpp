@@ -47,7 +47,7 @@ TEST(AdConfigValues, HouseAdLinkNamesPackageAndDownloadAddress) {
       {"no-slash.png?dl=1", std::nullopt, std::nullopt},  // a direct link needs an address too
       {"", std::nullopt, std::nullopt},
       {"https://host.example/pics/", std::nullopt, "https://host.example/pics"},
-      {"https://host/.png", std::nullopt, "https://host"},  // nothing before the dot
+      {"https://host/.png", "", "https://host"},  // the empty name, left out of the lists
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReaderXMLController::Get_package(c.link, "."), c.package) << c.link;

@@ -110,6 +110,25 @@ TEST_F(CacheTest, ALinkWhosePackageIsNotAPackageIsNeitherFetchedNorCached) {
   EXPECT_FALSE(AdIDs::icon_firstload);
 }
 
+// One link of a bad package among good ones: the lists leave it out, so the loader fetches
+// every other picture.
+TEST_F(CacheTest, ABadLinkAmongGoodOnesDoesNotStopTheOthers) {
+  ReaderXMLData reader;
+  reader.type_xml = XMLType::Acount;
+  const std::string bad = server.link(2, "com.pub b");
+  const ConfigApplyResult applied = reader.Parsing_Xml(
+      "<C><ADDIDs PakgeA=\"" + server.link(1, "com.pub.a") + "\" PakgeB=\"" + bad +
+      "\" PakgeC=\"" + server.link(3, "com.pub.c") + "\" CheckAdIcon=\"true\"/></C>");
+  ASSERT_TRUE(applied.ok) << applied.error;
+  start_loader();
+  frames(10);
+  EXPECT_EQ(log.count("Icon not find."), 0);
+  EXPECT_TRUE(house_ads::is_cached("com.pub.a", kIcon));
+  EXPECT_TRUE(house_ads::is_cached("com.pub.c", kIcon));
+  EXPECT_TRUE(flags(true, true, false, false));
+  EXPECT_EQ(server.requests, 2);
+}
+
 TEST_F(CacheTest, WithHouseAdsOffTheLoaderStaysIdle) {
   AdIDs::checkAdIcon = false;
   lists({server.link(1, "com.pub.a")}, {server.link(2, "com.pub.b")});

@@ -175,6 +175,32 @@ TEST_F(HouseViewTest, ARotatingIconChangesEveryThreeAndAHalfSecondsOfRealTime) {
   EXPECT_EQ(server.requests, 0);
 }
 
+// Two icons, 35 s: the picture changes at 2.5 s and then every 3.5 s, ten times in all
+// (a change is skipped only when five draws in a row hit the current icon).
+TEST_F(HouseViewTest, ARotatingIconWithTwoPicturesChangesAboutTenTimesIn35Seconds) {
+  std::vector<std::string> links;
+  for (int i = 0; i < 2; ++i) {
+    const std::string package = "com.pub.p" + std::to_string(i);
+    write_cache(data.path(), package, kIcon, png_bytes(4 + i, 4 + i));
+    links.push_back(server.link(i, package));
+  }
+  AdIDs::Iconlist = links;
+  AdIDs::icon_firstload = true;
+  AdIDs::icon_iterate = true;
+  AdIcon_Shower& shower = icon(true, false);
+  step(1);
+  int changes = 0;
+  std::string shown = shower.temp_iconurl;
+  for (int frame = 0; frame < static_cast<int>(35.0f / hs::testing::kStep); ++frame) {
+    step(1);
+    if (shower.temp_iconurl != shown) ++changes;
+    shown = shower.temp_iconurl;
+  }
+  EXPECT_GE(changes, 9);
+  EXPECT_LE(changes, 10);
+  EXPECT_EQ(server.requests, 0);
+}
+
 TEST_F(HouseViewTest, AnIconWithoutChildrenNeverRotates) {
   write_cache(data.path(), "com.pub.a", kIcon, png_bytes(4, 4));
   write_cache(data.path(), "com.pub.b", kIcon, png_bytes(4, 4));

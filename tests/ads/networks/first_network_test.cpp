@@ -52,6 +52,19 @@ TEST_F(FirstNetworkTest, AnOpeningInterstitialFetchesTheNextAndStaysReady) {
   EXPECT_TRUE(caller.checkisinterstitial());
 }
 
+// The opening handler replaces the interstitial on show; its close is reported all the same.
+TEST_F(FirstNetworkTest, EveryOpenedInterstitialReportsItsClose) {
+  Adscaller& caller = start_caller();
+  for (int i = 0; i < 3; ++i) {
+    step(2);
+    ASSERT_TRUE(caller.checkisinterstitial());
+    caller.show_AdmobInsterstitial();
+    step(3);
+  }
+  EXPECT_EQ(log.count("HandleInterstitialOpened admob event received"), 3);
+  EXPECT_EQ(log.count("HandleInterstitialClosed admob event received"), 3);
+}
+
 TEST_F(FirstNetworkTest, RewardedInterstitialFailuresEndWithTheNetworksMessage) {
   fail("ri-1");
   fail("ri-2");

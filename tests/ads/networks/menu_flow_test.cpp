@@ -103,14 +103,26 @@ TEST_F(MenuFlowTest, AMissionListOpenedBeforeTheChainEndsMakesTheOnlyAdCaller) {
     engine->load_scene_now(scenes::kMainMenuName);
     step(wait);
     engine->find_component<USER_INTERFACE>()->OnPlayButtonClicked();
-    step(1);
+    // The ad caller comes as soon as the packaged file is in, not before.
+    frames(3);
     ASSERT_NE(Live(Adscaller::instance), nullptr);
     frames(20);
     EXPECT_EQ(engine->find_components<Adscaller>().size(), 1u) << "after " << wait;
+    // The chain still ends with the house ads cached.
+    EXPECT_EQ(log.count("adiconloader"), wait + 1);
+    EXPECT_TRUE(AdIDs::icon_iterate && AdIDs::fullinters_iterate) << "after " << wait;
     for (Adscaller* caller : engine->find_components<Adscaller>()) engine->destroy(&caller->object());
     step(1);
   }
   EXPECT_EQ(log.count("globalcomplete"), 0);
+  // No adapter asked for an ad before the packaged file gave its identifiers (the first
+  // network has built-in ones; this configuration gives the second none).
+  for (const std::string& call : fake->calls()) {
+    if (call.rfind("admob.", 0) != 0 || call == "admob.initialize") continue;
+    EXPECT_NE(call.back(), ' ') << call;
+  }
+  EXPECT_EQ(fake->count_calls("unityad.initialize " + std::string(AdDefaults::UnityId) + " test"), 2);
+  EXPECT_EQ(log.count_containing("game id \"\""), 0);
 }
 
 }  // namespace

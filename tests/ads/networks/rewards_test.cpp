@@ -71,6 +71,31 @@ TEST_F(RewardTest, ThirdNetworkPaysOnlyAFinishedVideo) {
   EXPECT_EQ(caller.rewardamount, 500);
 }
 
+// The adapter may start before any file gave a game id; it waits for the first real one
+// and follows a later file that changes it.
+TEST_F(RewardTest, TheThirdNetworkIsInitialisedWithEachRealGameIdItIsGiven) {
+  AdIDs::UnityId = std::optional<std::string>();
+  ReaderXMLController::add_adorderHandler(3, "unityad");
+  start_caller();
+  step(2);
+  EXPECT_EQ(calls("unityad.initialize"), 0);
+  AdIDs::UnityId = std::optional<std::string>("");  // a file that gives it empty
+  step(2);
+  EXPECT_EQ(calls("unityad.initialize"), 0);
+  AdIDs::UnityId = std::optional<std::string>("4700123");
+  step(2);
+  EXPECT_EQ(calls("unityad.initialize 4700123 test"), 1);
+  AdIDs::UnityId = std::optional<std::string>("4700999");  // the global file's own game
+  step(2);
+  EXPECT_EQ(calls("unityad.initialize 4700999 test"), 1);
+  EXPECT_EQ(calls("unityad.initialize"), 2);
+  EXPECT_EQ(Live(UnityAdsEventHandler::instance)->initialised_game_id(), "4700999");
+  RewardedVideoCaller& caller = button();
+  watch(caller);
+  EXPECT_EQ(log.count("Ad VideoFinished"), 1);
+  EXPECT_EQ(caller.rewardamount, 500);
+}
+
 TEST_F(RewardTest, OffAndroidTheThirdNetworkIsNeverInitialised) {
   hs::set_platform_kind(hs::PlatformKind::desktop);
   start_caller();
