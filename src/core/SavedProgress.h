@@ -5,7 +5,9 @@
 //
 // A fresh installation reads every key as 0: mission 0 open, no coins, only rifle 0
 // owned, character 0, consent not given. Nothing in the game deletes a key.
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,14 +33,40 @@ class SavedProgress {
 
   // Every key reads 0 until it is written.
   static constexpr int Default = 0;
+  // "Unlocked" reaches the mission count when the last mission is completed.
+  static constexpr int MostUnlocked = 30;
+
+  // The values a key can soundly hold. A value outside reads as the nearest end, or as
+  // `outside` where one is given (a rifle is bought only when its flag is exactly 1).
+  struct Range {
+    int lowest;
+    int highest;
+    std::optional<int> outside = std::nullopt;
+  };
+  static Range RangeOf(std::string_view key);
 
   static int GetInt(std::string_view key, int defaultValue);
   static int GetInt(std::string_view key);
   // Returns false when the value could not be stored (the previous one stays).
   static bool SetInt(std::string_view key, int value);
-  // Read-modify-write in one step, clamped to the integer range: coins never wrap. When
-  // the current value cannot be read nothing is written and false is returned.
+  // Adds `delta` in one step of the store, clamped to the key's range: coins never wrap
+  // and never go below 0. When the current value cannot be read nothing is written and
+  // false is returned.
   static bool AddInt(std::string_view key, int delta);
+  // Replaces the key's value by `next(current)` in one step of the store (the new value is
+  // kept in the key's range; nothing is written when it equals what is stored). The value
+  // now stored, or empty when the store could not be read or written.
+  static std::optional<int> UpdateInt(std::string_view key, const std::function<int(int)>& next);
+
+  // A purchase of the item under `key` (a rifle flag) for `price` coins, checked and
+  // written in one step: the balance is read, and the coins and the flag are written
+  // together or not at all.
+  enum class Purchase { bought, too_few_coins, already_owned, not_saved };
+  struct PurchaseResult {
+    Purchase outcome = Purchase::not_saved;
+    int balance = 0;  // the balance after the purchase (or as it stands when refused)
+  };
+  static PurchaseResult Buy(std::string_view key, int price);
   // Writes every pair or none: a purchase takes the coins and grants the rifle together.
   static bool SetInts(std::initializer_list<std::pair<std::string_view, int>> values);
 };

@@ -12,7 +12,6 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/services/prefs.h"
 #include "shell/Guns_Selection_Tarn.h"
 #include "shell/SceneRefs.h"
 
@@ -160,9 +159,10 @@ void GamePlay_UI_Handler_Tarn::Wait() {
 void GamePlay_UI_Handler_Tarn::Level_Completed() {
   set_time_and_volume(1, 0);
   int L = GlobalScripts::CurrLevelIndex;
-  // Read before writing: a store that cannot be read must not be "unlocked" back to 1.
-  if (std::optional<int> unlocked = hs::Prefs::shared().try_get_int(SavedProgress::Unlocked))
-    if (L >= *unlocked) SavedProgress::SetInt(SavedProgress::Unlocked, *unlocked + 1);
+  // Read and raised in one step of the store: a store that cannot be read is not "unlocked"
+  // back to 1, and another copy of the game completing a mission meanwhile is not undone.
+  SavedProgress::UpdateInt(SavedProgress::Unlocked,
+                           [L](int unlocked) { return L >= unlocked ? unlocked + 1 : unlocked; });
   HS_INVOKE(Waitcross, 3.0f);
   shell::Show(everything_panels);
   hs::log_info(MissionLine(L) + "completed");

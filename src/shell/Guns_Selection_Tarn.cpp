@@ -135,21 +135,34 @@ void Guns_Selection_Tarn::GunCheck() {
 
 void Guns_Selection_Tarn::buy_Guns() {
   const int rifle = g_no;
-  const int coins = SavedProgress::GetInt(SavedProgress::Coins);
-  if (!InRange(rifle, FirstForSale, LastForSale) || coins < Price(rifle)) {
+  if (!InRange(rifle, FirstForSale, LastForSale)) {
     Show(LowCashText);
     HS_INVOKE(textoff, 2.0f);
     return;
   }
-  const int balance = coins - Price(rifle);
-  // Coins and the rifle change together or not at all: a failed write must neither take
-  // the coins without the rifle nor tell the player the rifle is theirs.
-  const std::string key = SavedProgress::GunKey(rifle);
-  if (!SavedProgress::SetInts({{SavedProgress::Coins, balance}, {key, 1}})) {
-    hs::log_error("purchase of rifle " + std::to_string(rifle) + " could not be saved");
-    return;
+  // The balance is checked and the coins and the rifle written in one step of the store, so
+  // a second copy of the game on the same data folder can neither spend the same coins nor
+  // have them taken twice; a failed write neither takes the coins nor grants the rifle.
+  const SavedProgress::PurchaseResult purchase =
+      SavedProgress::Buy(SavedProgress::GunKey(rifle), Price(rifle));
+  switch (purchase.outcome) {
+    case SavedProgress::Purchase::too_few_coins:
+      ShowBalance(purchase.balance);
+      Show(LowCashText);
+      HS_INVOKE(textoff, 2.0f);
+      return;
+    case SavedProgress::Purchase::not_saved:
+      hs::log_error("purchase of rifle " + std::to_string(rifle) + " could not be saved");
+      return;
+    case SavedProgress::Purchase::already_owned:
+      // Bought meanwhile by another copy of the game: it is the player's, nothing is paid.
+      ShowBalance(purchase.balance);
+      OwnedState();
+      SetPriceLabel("");
+      return;
+    case SavedProgress::Purchase::bought: break;
   }
-  ShowBalance(balance);
+  ShowBalance(purchase.balance);
   Hide(GunsBuy);
   Show(PurchasedText);
   Show(Selectbtn);

@@ -23,7 +23,10 @@ void LevelSelection_Tarn::Start_() {
   const int buttons = static_cast<int>(Levels.size());
   // A value past the last mission (an older version had more missions, or a completed
   // last mission) is brought back in range so the list stays consistent.
-  if (UnlockedLevels >= buttons) SavedProgress::SetInt(SavedProgress::Unlocked, buttons - 1);
+  if (UnlockedLevels >= buttons)
+    SavedProgress::UpdateInt(SavedProgress::Unlocked, [buttons](int unlocked) {
+      return unlocked >= buttons ? buttons - 1 : unlocked;
+    });
   shell::SetAllShown(LevelsContainer, false);
   shell::SetAllShown(Levels, true);
   for (int i = 0; i < buttons; ++i) {

@@ -46,14 +46,15 @@ TEST_F(LevelSelectionTest, OpeningEnablesExactlyTheUnlockedMissions) {
       {0, 0, 0},     // a fresh game: only the first mission
       {5, 5, 5},     // 0..5 open, 6..29 closed
       {30, 30, 29},  // equal to the button count: rewritten to the last index
-      {40, 40, 29},  // an old, larger value: every button open
+      {40, 30, 29},  // an old, larger value: read as 30, every button open
+      {-1, 0, -1},   // below the range: the first mission stays open, the store untouched
   };
   for (const Case& c : cases) {
     SavedProgress::SetInt(SavedProgress::Unlocked, c.stored);
     LevelSelection_Tarn& s = panel(30);
     s.object().set_active(true);
-    EXPECT_EQ(s.UnlockedLevels, c.stored) << c.stored;
-    EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Unlocked), c.stored_after) << c.stored;
+    EXPECT_EQ(s.UnlockedLevels, c.expected_last_open) << c.stored;
+    EXPECT_EQ(hs::Prefs::shared().get_int(SavedProgress::Unlocked), c.stored_after) << c.stored;
     std::vector<bool> open = interactive(s);
     for (int i = 0; i < 30; ++i)
       EXPECT_EQ(open[static_cast<std::size_t>(i)], i <= c.expected_last_open)

@@ -12,6 +12,8 @@
 #include <string>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "platform/services/files.h"
 #include "platform/core/log.h"
 
@@ -58,6 +60,27 @@ std::string one_line(std::string text) {
     text.replace(at, 1, "; ");
   }
   return text.size() > 200 ? text.substr(0, 200) + "..." : text;
+}
+
+// Another writer holds the store (a second copy of the game, a tool). The lock is free only
+// for moments between its commits, so it is tried again often: a writer that commits back
+// to back cannot starve this one (SQLite's own timeout retries ever more rarely). After a
+// few seconds the change is reported as failed.
+int wait_for_lock(void*, int attempts) {
+  constexpr int kPollMicros = 250;
+  constexpr long long kMaxWaitMicros = 5'000'000;
+  if (static_cast<long long>(attempts) * kPollMicros >= kMaxWaitMicros) return 0;
+  ::usleep(kPollMicros);
+  return 1;
+}
+
+// A value quoted in a log line: at most a short prefix of it, on one line.
+std::string quote_prefix(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  std::string out;
+  for (char c : text.substr(0, kShown)) out += (c == '\n' || c == '\r' || c == '\0') ? ' ' : c;
+  if (text.size() > kShown) out += "...";
+  return out;
 }
 
 int clamp_to_int(sqlite3_int64 value) {
@@ -129,7 +152,7 @@ std::optional<Prefs::AttachFailure> Prefs::attach(const fs::path& file) {
   int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "cannot open");
   // A second copy of the game may hold the file for a moment; wait rather than fail.
-  sqlite3_busy_timeout(db_, 2000);
+  sqlite3_busy_handler(db_, wait_for_lock, nullptr);
 
   // Check and read the file before changing anything in it, so that a file that turns
   // out not to be ours is moved aside exactly as it was found.
@@ -230,19 +253,83 @@ void Prefs::close_shared() {
   shared_store().store.reset();
 }
 
-std::optional<int> Prefs::try_get_int(std::string_view key, int fallback) {
-  if (select_ == nullptr) return fallback;
+std::optional<std::optional<Prefs::Stored>> Prefs::select(std::string_view key, bool log_failure) {
+  if (select_ == nullptr) return std::optional<Stored>();
   StatementScope scope(select_);
   sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   int rc = sqlite3_step(select_);
-  if (rc == SQLITE_ROW) return clamp_to_int(sqlite3_column_int64(select_, 0));
-  if (rc == SQLITE_DONE) return fallback;
-  log_error("Cannot read saved progress \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
-  return std::nullopt;
+  if (rc == SQLITE_DONE) return std::optional<Stored>();
+  if (rc != SQLITE_ROW) {
+    if (log_failure)
+      log_error("Cannot read saved progress \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
+    return std::nullopt;
+  }
+  Stored stored;
+  switch (sqlite3_column_type(select_, 0)) {
+    case SQLITE_INTEGER: stored.number = sqlite3_column_int64(select_, 0); break;
+    case SQLITE_BLOB:
+      stored.whole = false;
+      stored.shown = std::to_string(sqlite3_column_bytes(select_, 0)) + " bytes";
+      break;
+    default: {
+      // Text and fractions, quoted as text; a long value is cut so that the log stays short.
+      stored.whole = false;
+      const unsigned char* text = sqlite3_column_text(select_, 0);
+      const std::string_view view =
+          text != nullptr ? std::string_view(reinterpret_cast<const char*>(text),
+                                             static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)))
+                          : std::string_view("NULL");
+      stored.shown = "\"" + quote_prefix(view) + "\"";
+    }
+  }
+  return std::optional<Stored>(std::move(stored));
+}
+
+std::optional<std::optional<Prefs::Stored>> Prefs::read(std::string_view key) {
+  return select(key, true);
+}
+
+std::optional<int> Prefs::try_get_int(std::string_view key, int fallback) {
+  const auto stored = read(key);
+  if (!stored) return std::nullopt;
+  if (!*stored || !(*stored)->whole) return fallback;
+  return clamp_to_int((*stored)->number);
 }
 
 int Prefs::get_int(std::string_view key, int fallback) {
   return try_get_int(key, fallback).value_or(fallback);
+}
+
+std::optional<Prefs::Stored> Prefs::Change::read(std::string_view key) {
+  auto stored = store_.select(key, !read_failed_);
+  if (!stored) {
+    read_failed_ = true;
+    return std::nullopt;
+  }
+  return *stored;
+}
+
+void Prefs::Change::write(std::string_view key, int value) {
+  written_ += (written_.empty() ? "" : ", ") + std::string(key) + " = " + std::to_string(value);
+  if (!write_failed_ && !store_.upsert(key, value)) write_failed_ = true;
+}
+
+bool Prefs::change(std::string_view what, const std::function<bool(Change&)>& body) {
+  if (begin_ == nullptr || !step_control(begin_)) {
+    log_write_failure(what);
+    return false;
+  }
+  Change change(*this);
+  const bool wanted = body(change);
+  bool ok = !change.read_failed_ && !change.write_failed_;
+  if (ok && wanted) ok = step_control(commit_);
+  if (!ok || !wanted) {
+    if (!ok && !change.read_failed_)
+      log_write_failure(change.written_.empty() ? std::string(what) : change.written_);
+    // SQLite may already have rolled back on a full disk; only roll back what is open.
+    if (!sqlite3_get_autocommit(db_)) step_control(rollback_);
+  }
+  return ok;
 }
 
 bool Prefs::upsert(std::string_view key, int value) {

@@ -9,6 +9,7 @@
 //
 // Main thread only, like the rest of the game.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,6 +24,31 @@ namespace hs {
 
 class Prefs {
  public:
+  // What the store holds under a key, as it is: a whole number, or something else (text, a
+  // fraction, bytes) that an older build, a tool or a person put there.
+  struct Stored {
+    bool whole = true;
+    long long number = 0;  // the value when `whole`
+    std::string shown;     // a short quote of a value that is not whole, for the log
+  };
+
+  // Reads and writes of one change (see change()); reads see the writes made before them.
+  class Change {
+   public:
+    // Empty when the key was never written. When the store cannot be read (logged), the
+    // change ends without writing anything, whatever the body returns.
+    std::optional<Stored> read(std::string_view key);
+    void write(std::string_view key, int value);
+
+   private:
+    friend class Prefs;
+    explicit Change(Prefs& store) : store_(store) {}
+    Prefs& store_;
+    bool read_failed_ = false;
+    bool write_failed_ = false;
+    std::string written_;
+  };
+
   // File name of the process-wide store inside the data folder.
   static constexpr std::string_view file_name = "progress.db";
 
@@ -53,6 +79,17 @@ class Prefs {
   // on failure, none (a purchase that takes coins and grants a rifle).
   bool set_ints(std::span<const std::pair<std::string_view, int>> values);
 
+  // What the store holds under `key`: empty optional inside when never written; the outer
+  // optional is empty when the store could not be read at all (the error is logged).
+  std::optional<std::optional<Stored>> read(std::string_view key);
+
+  // Runs `body` as one write transaction (BEGIN IMMEDIATE): from its first read to its last
+  // write no other writer, in this process or another copy of the game, can change the
+  // store, so a balance read inside is the balance the write replaces. `body` returns false
+  // to write nothing. True when the writes (if any) are durable; `what` names the change in
+  // the error line of a failure.
+  bool change(std::string_view what, const std::function<bool(Change&)>& body);
+
   // False when the store fell back to memory because no file could be used.
   bool persistent() const { return persistent_; }
   const std::filesystem::path& file() const { return file_; }
@@ -74,6 +111,7 @@ class Prefs {
   std::optional<AttachFailure> fail_damaged(const std::string& reason);
   bool prepare_statements();
   bool upsert(std::string_view key, int value);
+  std::optional<std::optional<Stored>> select(std::string_view key, bool log_failure);
   bool step_control(sqlite3_stmt* stmt);
   void log_write_failure(std::string_view what);
   void release();
