@@ -62,7 +62,7 @@ hs::FileResult<MissionTable> MissionTable::Parse(std::string_view text) {
     auto targets = number<int>(f[2]);
     auto seconds = number<float>(f[3]);
     if (!index || *index != table.size())
-      return fail("mission " + f[0] + " out of order, expected " + std::to_string(table.size()));
+      return fail("mission " + hs::quote_input(f[0]) + " out of order, expected " + std::to_string(table.size()));
     if (!kills || *kills < 0) return fail("kills must be a whole number >= 0");
     if (!targets || *targets < *kills) return fail("targets must be a whole number >= kills");
     if (!seconds || !(*seconds > 0)) return fail("seconds must be a number > 0");

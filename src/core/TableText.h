@@ -25,11 +25,18 @@ std::optional<T> number(const std::string& s) {
   return value;
 }
 
+// A designer table is a page or two of text; anything far larger is not one, and is
+// refused before it is read or parsed.
+inline constexpr hs::TextLimits kTableLimits{
+    .max_bytes = std::size_t{1} << 20, .max_lines = 10'000, .max_line = 4096};
+
 // Reads `file` from the assets folder and parses it with Table::Parse.
 template <class Table>
 hs::FileResult<Table> Load(std::string_view file) {
-  hs::TextResult text = hs::read_asset_text(file);
+  hs::TextResult text = hs::read_asset_text(file, kTableLimits.max_bytes);
   if (!text) return hs::FileResult<Table>::failure(text.error);
+  if (auto lines = hs::split_lines(text.value, file, kTableLimits); !lines)
+    return hs::FileResult<Table>::failure(lines.error);
   auto parsed = Table::Parse(text.value);
   if (!parsed) parsed.error = std::string(file) + ": " + parsed.error;
   return parsed;

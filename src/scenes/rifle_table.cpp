@@ -50,7 +50,7 @@ hs::FileResult<RifleTable> RifleTable::Parse(std::string_view text) {
       return fail("expected 13 or 14 fields, found " + std::to_string(f.size()));
     auto index = number<int>(f[0]);
     if (!index || *index != table.size())
-      return fail("rifle " + f[0] + " out of order, expected " + std::to_string(table.size()));
+      return fail("rifle " + hs::quote_input(f[0]) + " out of order, expected " + std::to_string(table.size()));
     RifleEntry r;
     r.name = f[1];
     auto zoom = numbers(f[2]);

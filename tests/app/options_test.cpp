@@ -25,8 +25,30 @@ TEST(Options, RejectsWhatItCannotUse) {
   for (const Case& c : {Case{{"--mission", "30"}, "0 to 29"}, Case{{"--environment", "moon"}, "snow"},
                         Case{{"--frames"}, "needs a value"}, Case{{"--bogus"}, "unknown option"},
                         Case{{"--screenshot", "a.png"}, "--at-frame"}, Case{{"--step", "0"}, "step"},
-                        Case{{"--platform", "ios"}, "android"}, Case{{"--seed", "12x"}, "whole number"}}) {
+                        Case{{"--platform", "ios"}, "android"}, Case{{"--seed", "12x"}, "whole number"},
+                        Case{{"--time-warp", "nan"}, "at least 0"}, Case{{"--time-warp", "inf"}, "at least 0"},
+                        Case{{"--time-warp", "-1"}, "at least 0"}, Case{{"--time-warp", "2x"}, "at least 0"}}) {
     auto r = parse_options(c.args);
     EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << ": " << r.error;
+  }
+}
+
+TEST(Options, ATimeWarpOfZeroOrMoreIsTaken) {
+  for (const char* warp : {"0", "1", "2.5"}) {
+    auto r = parse_options({"--time-warp", warp});
+    EXPECT_EQ(r.error, "") << warp;
+  }
+}
+
+// A mistyped value of any length is quoted by a short prefix in the error, not whole.
+TEST(Options, ErrorsQuoteOnlyAShortPrefixOfTheInput) {
+  const std::string huge(1 << 20, '7');
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--seed", huge + "x"}, {"--step", huge}, {huge},
+        {"--time-warp", huge + "q"}, {"--environment", huge}}) {
+    auto r = parse_options(args);
+    ASSERT_NE(r.error, "");
+    EXPECT_LT(r.error.size(), 200u) << r.error.substr(0, 80);
+    EXPECT_NE(r.error.find("bytes)"), std::string::npos) << "says how long the value was";
   }
 }

@@ -171,3 +171,51 @@ TEST_F(FilesTest, AssetsAreFoundInTheFirstFolderThatHoldsThem) {
   hs::set_streaming_assets_dir({});
   for (const fs::path& folder : hs::asset_search_dirs()) EXPECT_TRUE(fs::is_directory(folder));
 }
+
+// Every local read has a size cap that holds for files with a size and for those without
+// one (devices, pipes), and line caps for text read as lines.
+TEST_F(FilesTest, ReadsStopAtTheirCaps) {
+  const fs::path small = dir_ / "small.txt";
+  std::ofstream(small) << "0123456789";
+  EXPECT_TRUE(hs::read_text(small, 10));
+  const hs::TextResult over = hs::read_text(small, 9);
+  EXPECT_FALSE(over);
+  EXPECT_NE(over.error.find("is larger than 9 bytes"), std::string::npos) << over.error;
+  // /dev/zero never ends and says no size: the read stops one chunk past the cap.
+  const hs::BytesResult zeros = hs::read_bytes("/dev/zero", 1 << 20);
+  EXPECT_FALSE(zeros);
+  EXPECT_NE(zeros.error.find("is larger than 1 MiB"), std::string::npos) << zeros.error;
+  EXPECT_FALSE(hs::read_text(dir_.path()));  // a folder is not a file
+
+  struct Case {
+    std::string text;
+    hs::TextLimits limits;
+    std::size_t lines;       // when read
+    const char* error_part;  // when refused
+  };
+  const Case cases[] = {
+      {"a\nb\r\nc", {100, 3, 10}, 3, ""},
+      {"a\nb\n", {100, 2, 10}, 2, ""},  // the last newline ends a line, it starts none
+      {"a\nb\nc\n", {100, 2, 10}, 0, "more than 2 lines"},
+      {"short\n" + std::string(11, 'x') + "\n", {100, 9, 10}, 0, "name:2: the line is longer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 12));
+    const auto lines = hs::split_lines(c.text, "name", c.limits);
+    if (*c.error_part == '\0') {
+      ASSERT_TRUE(lines) << lines.error;
+      EXPECT_EQ(lines.value.size(), c.lines);
+    } else {
+      EXPECT_FALSE(lines);
+      EXPECT_NE(lines.error.find(c.error_part), std::string::npos) << lines.error;
+    }
+  }
+  EXPECT_FALSE(hs::read_lines("/dev/zero", {4096, 10, 100}));
+}
+
+TEST_F(FilesTest, InputIsQuotedByAShortPrefix) {
+  EXPECT_EQ(hs::quote_input("12 jump 1"), "12 jump 1");
+  EXPECT_EQ(hs::quote_input("a\tb\nc"), "a?b?c");
+  const std::string quoted = hs::quote_input(std::string(10'000'000, 'z'));
+  EXPECT_EQ(quoted, std::string(60, 'z') + "... (10000000 bytes)");
+}

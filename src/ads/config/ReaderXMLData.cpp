@@ -85,7 +85,9 @@ const std::array<OrderListAttribute, AdOrders::Count> kOrderLists = {{
     {"Inster_ExitAdOrder", "unity,fb,adcolony", "unity,fb,applovin,irns,adcolony"},
     {"Video_AdOrder", "unity,admob,adcolony,applovin", "unity,admob,adcolony,applovin,irns"},
     {"ADPF_AdOrder", "all,all,ap", "all,all,ap"},
-    {"FPS_AdOrder", "12,22,27", "12,22,27"},
+    // Five thresholds are read; the last two are the ones a missing entry counts as, so the
+    // default rates every device as before without two errors in each file that leaves it out.
+    {"FPS_AdOrder", "12,22,27,18,18", "12,22,27,18,18"},
 }};
 
 std::string value_or(const pugi::xml_node& record, const char* attribute,

@@ -110,6 +110,13 @@ hs::Routine fetch_picture(std::string package, std::string key, std::string link
   }
   std::shared_ptr<hs::WebRequest> request = start_download(link);
   if (request) co_await hs::wait_for(request);
+  if (!request) {
+    hs::log_warning("house ad: " + hs::quote_input(link, 200) + " names no picture to download");
+  } else if (!request->ok()) {
+    // Which picture and why (an HTTP status, the size cap, a redirect loop, an untrusted
+    // certificate ...): "Icon not find." alone says neither.
+    hs::log_warning("house ad: picture " + request->url() + " not downloaded: " + request->error());
+  }
   std::shared_ptr<hs::Picture> picture = downloaded_picture(request.get());
   const bool stored = picture && !package.empty() && store(*request, package, key);
   done(std::move(picture), stored);

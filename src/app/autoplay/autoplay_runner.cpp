@@ -61,6 +61,30 @@ class ReplayFolder {
   std::string path_;
 };
 
+// A replay starts from the progress on its tape and overwrites the store with it, so it
+// plays only where there is nothing to lose: a folder that does not exist yet or is empty.
+std::string replay_folder_problem(const std::string& dir) {
+  std::error_code ec;
+  if (!std::filesystem::exists(dir, ec)) return {};
+  if (!std::filesystem::is_directory(dir, ec)) return "--data-dir " + dir + " is not a folder";
+  if (std::filesystem::is_empty(dir, ec) && !ec) return {};
+  return "the data folder " + dir +
+         " is not empty and may hold a player's progress; a replay plays in a new or empty "
+         "folder (leave out --data-dir for a temporary one)";
+}
+
+// A tape is written when the run ends; a folder that is not there is a mistake in the
+// command, found before the run rather than after it.
+std::string record_problem(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    return "--record: the folder " + folder.string() + " does not exist";
+  if (std::filesystem::is_directory(file, ec)) return "--record: " + path + " is a folder";
+  return {};
+}
+
 struct Source {
   std::optional<Player> player;
   InputTape replay;
@@ -127,7 +151,11 @@ std::string AutoplaySession::prepare(app::Options& options) {
     options.seed_given = true;
     options.step = s_->source.replay.step;
     if (options.data_dir.empty()) options.data_dir = s_->folder.make();
+    else if (std::string e = replay_folder_problem(options.data_dir); !e.empty())
+      return "--replay: " + e;
   } else {
+    if (!options.record.empty())
+      if (std::string e = record_problem(options.record); !e.empty()) return e;
     Plan plan;
     if (std::string e = plan_from(options, plan); !e.empty()) return e;
     plan.hunts = s_->style.hunts;

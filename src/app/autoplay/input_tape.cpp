@@ -4,12 +4,24 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/common/options.h"
 #include "platform/services/files.h"
 
 namespace hs::autoplay {
 namespace {
 
 constexpr const char* kMagic = "huntscope-tape 1";
+
+// A recorded hour of play takes a few megabytes; a tape far beyond that was not written by
+// a run, and is refused before it fills memory.
+constexpr TextLimits kTapeLimits{.max_bytes = std::size_t{64} << 20,
+                                 .max_lines = 4'000'000,
+                                 .max_line = 256};
+
+// No run reaches a frame past the furthest one a run can be asked for.
+bool reachable(std::uint64_t frame) {
+  return frame <= static_cast<std::uint64_t>(app::kMaxFrames);
+}
 
 // Nine significant digits bring every float back bit for bit.
 std::string number(float v) {
@@ -95,11 +107,13 @@ bool parse_line(const std::string& line, InputTape& tape, bool& ended) {
   }
   if (head == "end") {
     ended = true;
-    return in >> rest && parse(rest, tape.end_frame);
+    return in >> rest && parse(rest, tape.end_frame) && reachable(tape.end_frame) &&
+           (tape.events.empty() || tape.events.back().frame < tape.end_frame);
   }
   TapeEvent e;
   std::string kind;
-  if (!parse(head, e.frame) || !(in >> kind) || !parse_event(in, kind, e)) return false;
+  if (!parse(head, e.frame) || !reachable(e.frame) || !(in >> kind) || !parse_event(in, kind, e))
+    return false;
   // Events come in frame order; a tape edited out of order would replay something else.
   if (!tape.events.empty() && e.frame < tape.events.back().frame) return false;
   tape.events.push_back(e);
@@ -122,22 +136,22 @@ std::string save_tape(const InputTape& tape, const std::string& path) {
 
 TapeLoad load_tape(const std::string& path) {
   TapeLoad result;
-  TextResult read = read_text(path);
-  if (!read.ok) {
-    result.error = read.error;
+  auto lines = read_lines(path, kTapeLimits);
+  if (!lines) {
+    result.error = lines.error;
     return result;
   }
-  std::istringstream in(read.value);
-  std::string line;
-  if (!std::getline(in, line) || line != kMagic) {
+  const std::vector<std::string>& text = lines.value;
+  if (text.empty() || text.front() != kMagic) {
     result.error = path + ": not a huntscope input tape";
     return result;
   }
   bool ended = false;
-  for (int number = 2; std::getline(in, line); ++number) {
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const std::string& line = text[i];
     if (line.empty()) continue;
     if (ended || !parse_line(line, result.tape, ended)) {
-      result.error = path + ":" + std::to_string(number) + ": cannot read \"" + line + "\"";
+      result.error = path + ":" + std::to_string(i + 1) + ": cannot read \"" + quote_input(line) + "\"";
       result.tape = {};
       return result;
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/GlobalScripts.h"
+#include "core/MissionTable.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "platform/ad_sdk/ad_sdk.h"
 #include "platform/services/device.h"
@@ -27,6 +28,10 @@ std::string prepare_run(Options& options) {
   random::seed(options.seed);
   log_info("seed: " + std::to_string(options.seed));
   if (!options.data_dir.empty()) set_data_dir(options.data_dir);
+  // Without its missions there is nothing to play: stop here, naming the file and line,
+  // rather than start a game whose every mission is missing.
+  if (const auto missions = MissionTable::Load(); !missions)
+    return "the mission table cannot be used: " + missions.error;
   return prepare_device(options);
 }
 

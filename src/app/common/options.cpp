@@ -1,8 +1,11 @@
 #include "app/common/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <map>
+
+#include "platform/services/files.h"
 
 namespace hs::app {
 namespace {
@@ -30,7 +33,7 @@ using ValueSetter = std::function<std::string(Options&, const std::string&)>;
 
 std::string set_int(int& out, const std::string& v, int lo, int hi) {
   int n = 0;
-  if (!to_int(v, n)) return "not a whole number: " + v;
+  if (!to_int(v, n)) return "not a whole number: " + quote_input(v);
   if (n < lo || n > hi) return "must be " + std::to_string(lo) + " to " + std::to_string(hi);
   out = n;
   return {};
@@ -41,28 +44,29 @@ const std::map<std::string, ValueSetter>& value_options() {
       {"--data-dir", [](Options& o, const std::string& v) { o.data_dir = v; return std::string(); }},
       {"--platform",
        [](Options& o, const std::string& v) {
-         if (v != "desktop" && v != "android") return "desktop or android, not " + v;
+         if (v != "desktop" && v != "android") return "desktop or android, not " + quote_input(v);
          o.platform = v;
          return std::string();
        }},
       {"--seed",
        [](Options& o, const std::string& v) {
          auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
-         if (ec != std::errc() || p != v.data() + v.size()) return "not a whole number: " + v;
+         if (ec != std::errc() || p != v.data() + v.size()) return "not a whole number: " + quote_input(v);
          o.seed_given = true;
          return std::string();
        }},
-      {"--frames", [](Options& o, const std::string& v) { return set_int(o.frames, v, 0, 1 << 30); }},
-      {"--at-frame", [](Options& o, const std::string& v) { return set_int(o.at_frame, v, 0, 1 << 30); }},
+      {"--frames", [](Options& o, const std::string& v) { return set_int(o.frames, v, 0, kMaxFrames); }},
+      {"--at-frame", [](Options& o, const std::string& v) { return set_int(o.at_frame, v, 0, kMaxFrames); }},
       {"--count", [](Options& o, const std::string& v) { return set_int(o.count, v, 0, 1 << 30); }},
       {"--step",
        [](Options& o, const std::string& v) {
-         if (!to_float(v, o.step) || !(o.step > 0.0f) || o.step > 1.0f) return "a step in seconds, 0 to 1: " + v;
+         if (!to_float(v, o.step) || !(o.step > 0.0f) || o.step > 1.0f) return "a step in seconds, 0 to 1: " + quote_input(v);
          return std::string();
        }},
       {"--time-warp",
        [](Options& o, const std::string& v) {
-         if (!to_float(v, o.time_warp) || o.time_warp < 0.0f) return "a factor of at least 0: " + v;
+         if (!to_float(v, o.time_warp) || !std::isfinite(o.time_warp) || o.time_warp < 0.0f)
+           return "a factor of at least 0: " + quote_input(v);
          return std::string();
        }},
       {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = v; return std::string(); }},
@@ -84,7 +88,7 @@ const std::map<std::string, ValueSetter>& value_options() {
       {"--environment",
        [](Options& o, const std::string& v) {
          o.environment = environment_from(v);
-         return o.environment ? std::string() : "snow, forest or desert, not " + v;
+         return o.environment ? std::string() : "snow, forest or desert, not " + quote_input(v);
        }},
       {"--missions", [](Options& o, const std::string& v) { o.missions = v; return std::string(); }},
       {"--ad-sandbox", [](Options& o, const std::string& v) { o.ad_sandbox = v; return std::string(); }},
@@ -137,7 +141,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         r.error = a + ": " + e;
       }
     } else {
-      r.error = "unknown option: " + a;
+      r.error = "unknown option: " + quote_input(a);
     }
   }
   if (r.error.empty() && !o.screenshot.empty() && o.at_frame < 0) r.error = "--screenshot needs --at-frame N";

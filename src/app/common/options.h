@@ -7,6 +7,10 @@
 
 namespace hs::app {
 
+// The most frames a run can be asked for (--frames, --at-frame), and so the furthest frame
+// a recorded tape can reach.
+inline constexpr int kMaxFrames = 1 << 30;
+
 struct Options {
   bool headless = false;
   bool autoplay = false;

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/run_state.h"
+#include "platform/services/files.h"
 
 namespace hs::ads {
 namespace {
@@ -102,7 +103,7 @@ SandboxSettingsResult parse_sandbox_settings(std::string_view text) {
     if (!entry.empty()) {
       const std::string why = apply_entry(result.settings, entry);
       if (!why.empty()) {
-        result.error = "ad sandbox setting \"" + std::string(entry) + "\": " + why;
+        result.error = "ad sandbox setting \"" + quote_input(entry) + "\": " + why;
         return result;
       }
     }
@@ -113,11 +114,13 @@ SandboxSettingsResult parse_sandbox_settings(std::string_view text) {
 }
 
 SandboxSettingsResult load_sandbox_settings_file(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return {false, {}, "cannot read ad sandbox settings file " + path};
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return parse_sandbox_settings(buffer.str());
+  // A settings file is a few lines; a larger one (or a device that never ends) is refused.
+  constexpr TextLimits kLimits{.max_bytes = 64 * 1024, .max_lines = 1000, .max_line = 1024};
+  const auto lines = read_lines(path, kLimits);
+  if (!lines) return {false, {}, "cannot read ad sandbox settings file: " + lines.error};
+  std::string text;
+  for (const std::string& line : lines.value) text += line + "\n";
+  return parse_sandbox_settings(text);
 }
 
 SandboxSettingsResult sandbox_settings_from_option(std::string_view value) {

@@ -175,16 +175,16 @@ bool data_file_exists(std::string_view name) {
   return file && file_exists(file.value);
 }
 
-TextResult read_asset_text(std::string_view name) {
+TextResult read_asset_text(std::string_view name, std::size_t max_bytes) {
   PathResult file = asset_file(name);
   if (!file) return TextResult::failure(file.error);
-  return read_text(file.value);
+  return read_text(file.value, max_bytes);
 }
 
-BytesResult read_asset_bytes(std::string_view name) {
+BytesResult read_asset_bytes(std::string_view name, std::size_t max_bytes) {
   PathResult file = asset_file(name);
   if (!file) return BytesResult::failure(file.error);
-  return read_bytes(file.value);
+  return read_bytes(file.value, max_bytes);
 }
 
 }  // namespace hs

@@ -2,6 +2,7 @@
 #include "platform/services/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,16 +19,49 @@ std::string errno_text(int err) {
   return std::error_code(err, std::generic_category()).message();
 }
 
+std::string size_text(std::size_t bytes) {
+  if (bytes >= (std::size_t{1} << 20) && bytes % (std::size_t{1} << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// Reads at most `max_bytes`: the size is checked before reading where the file has one,
+// and the read itself stops one byte past the cap for files that do not say (pipes,
+// devices), so nothing larger ever reaches memory.
 template <class Container>
-FileResult<Container> read_whole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    return FileResult<Container>::failure("cannot open " + file.string() + ": " +
-                                          errno_text(errno));
+FileResult<Container> read_whole(const fs::path& file, std::size_t max_bytes) {
+  using Result = FileResult<Container>;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Result::failure("cannot open " + file.string() + ": " + errno_text(errno));
+  const auto too_large = [&] {
+    return Result::failure(file.string() + " is larger than " + size_text(max_bytes));
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
+    ::close(fd);
+    return too_large();
   }
-  Container out{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return FileResult<Container>::failure("cannot read " + file.string());
-  return FileResult<Container>::success(std::move(out));
+  Container out;
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return Result::failure("cannot read " + file.string() + ": " + errno_text(err));
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
+      ::close(fd);
+      return too_large();
+    }
+    out.insert(out.end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  return Result::success(std::move(out));
 }
 
 bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
@@ -92,12 +126,46 @@ PathResult join_under(const fs::path& base, std::string_view name) {
   return PathResult::success(base / relative);
 }
 
-TextResult read_text(const fs::path& file) {
-  return read_whole<std::string>(file);
+TextResult read_text(const fs::path& file, std::size_t max_bytes) {
+  return read_whole<std::string>(file, max_bytes);
 }
 
-BytesResult read_bytes(const fs::path& file) {
-  return read_whole<std::vector<std::uint8_t>>(file);
+BytesResult read_bytes(const fs::path& file, std::size_t max_bytes) {
+  return read_whole<std::vector<std::uint8_t>>(file, max_bytes);
+}
+
+FileResult<std::vector<std::string>> split_lines(std::string_view text, std::string_view name,
+                                                 const TextLimits& limits) {
+  using Result = FileResult<std::vector<std::string>>;
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (lines.size() >= limits.max_lines)
+      return Result::failure(std::string(name) + " has more than " +
+                             std::to_string(limits.max_lines) + " lines");
+    if (line.size() > limits.max_line)
+      return Result::failure(std::string(name) + ":" + std::to_string(lines.size() + 1) +
+                             ": the line is longer than " + size_text(limits.max_line));
+    lines.emplace_back(line);
+  }
+  return Result::success(std::move(lines));
+}
+
+FileResult<std::vector<std::string>> read_lines(const fs::path& file, const TextLimits& limits) {
+  TextResult text = read_text(file, limits.max_bytes);
+  if (!text) return FileResult<std::vector<std::string>>::failure(text.error);
+  return split_lines(text.value, file.string(), limits);
+}
+
+std::string quote_input(std::string_view text, std::size_t max_shown) {
+  std::string out;
+  for (char c : text.substr(0, max_shown))
+    out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  if (text.size() > max_shown) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
 }
 
 bool file_exists(const fs::path& file) {

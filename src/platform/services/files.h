@@ -83,8 +83,30 @@ PathResult asset_file(std::string_view name);
 
 // ---- reads and writes --------------------------------------------------------------
 
-TextResult read_text(const std::filesystem::path& file);
-BytesResult read_bytes(const std::filesystem::path& file);
+// Every read has a size cap: a file larger than `max_bytes` is refused with a reason and
+// never read into memory, whatever it is (a huge file, a pipe, /dev/zero). The default
+// is far above any file the game keeps or ships; callers that know their files ask less.
+inline constexpr std::size_t kDefaultReadCap = std::size_t{256} << 20;
+TextResult read_text(const std::filesystem::path& file, std::size_t max_bytes = kDefaultReadCap);
+BytesResult read_bytes(const std::filesystem::path& file, std::size_t max_bytes = kDefaultReadCap);
+
+// A text file split into lines (a final line without '\n' counts; '\r' before '\n' is
+// dropped), refused when it holds more than `max_lines` lines or a line longer than
+// `max_line` bytes. The error names the file and, for a long line, its number.
+struct TextLimits {
+  std::size_t max_bytes;
+  std::size_t max_lines;
+  std::size_t max_line;
+};
+FileResult<std::vector<std::string>> read_lines(const std::filesystem::path& file,
+                                                const TextLimits& limits);
+// The same checks on text already in memory; `name` is put in front of the error.
+FileResult<std::vector<std::string>> split_lines(std::string_view text, std::string_view name,
+                                                 const TextLimits& limits);
+
+// A piece of outside input quoted in an error line: at most a short prefix, with control
+// characters shown as '?', and how long the whole was when it is cut.
+std::string quote_input(std::string_view text, std::size_t max_shown = 60);
 bool file_exists(const std::filesystem::path& file);
 
 // Replaces `file` as a whole: the bytes go to a temporary file in the same folder, which
@@ -99,8 +121,8 @@ WriteResult write_atomic(const std::filesystem::path& file, std::string_view tex
 BytesResult read_data_bytes(std::string_view name);
 WriteResult write_data_file(std::string_view name, std::span<const std::uint8_t> bytes);
 bool data_file_exists(std::string_view name);
-TextResult read_asset_text(std::string_view name);
-BytesResult read_asset_bytes(std::string_view name);
+TextResult read_asset_text(std::string_view name, std::size_t max_bytes = kDefaultReadCap);
+BytesResult read_asset_bytes(std::string_view name, std::size_t max_bytes = kDefaultReadCap);
 
 // `name` under `base`, refused when empty, absolute, or holding a ".." part.
 PathResult join_under(const std::filesystem::path& base, std::string_view name);

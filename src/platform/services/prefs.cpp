@@ -74,15 +74,6 @@ int wait_for_lock(void*, int attempts) {
   return 1;
 }
 
-// A value quoted in a log line: at most a short prefix of it, on one line.
-std::string quote_prefix(std::string_view text) {
-  constexpr std::size_t kShown = 40;
-  std::string out;
-  for (char c : text.substr(0, kShown)) out += (c == '\n' || c == '\r' || c == '\0') ? ' ' : c;
-  if (text.size() > kShown) out += "...";
-  return out;
-}
-
 int clamp_to_int(sqlite3_int64 value) {
   return static_cast<int>(std::clamp<sqlite3_int64>(value, std::numeric_limits<int>::min(),
                                                     std::numeric_limits<int>::max()));
@@ -279,7 +270,7 @@ std::optional<std::optional<Prefs::Stored>> Prefs::select(std::string_view key, 
           text != nullptr ? std::string_view(reinterpret_cast<const char*>(text),
                                              static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)))
                           : std::string_view("NULL");
-      stored.shown = "\"" + quote_prefix(view) + "\"";
+      stored.shown = "\"" + quote_input(view, 40) + "\"";
     }
   }
   return std::optional<Stored>(std::move(stored));

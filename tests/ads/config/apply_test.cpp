@@ -98,7 +98,7 @@ TEST_F(ApplyTest, PackagedAndAccountFilesFillListsWithTheirDefaults) {
   apply(XMLType::local, records(R"(Inster_StartAdOrder="fb, admob")"));
   EXPECT_EQ(list(0), (Tokens{"fb", " admob"}));
   EXPECT_EQ(list(1), (Tokens{"fb", "unity", "admob", "applovin", "irns", "adcolony"}));
-  EXPECT_EQ(list(5), (Tokens{"12", "22", "27"}));
+  EXPECT_EQ(list(5), (Tokens{"12", "22", "27", "18", "18"}));
   apply(XMLType::Acount, records(R"(Video_AdOrder="admob,")"));
   EXPECT_EQ(list(0), (Tokens{"admob", "unity", "applovin", "irns", "fb", "adcolony"}));
   EXPECT_EQ(list(3), (Tokens{"admob", ""}));
@@ -121,7 +121,7 @@ TEST_F(ApplyTest, GlobalFileReplacesListsOnlyWithCheckAdmb) {
   EXPECT_EQ(list(2), (Tokens{"unity", "fb", "adcolony"}));
   EXPECT_EQ(list(3), (Tokens{"unity", "admob", "adcolony", "applovin"}));
   EXPECT_EQ(list(4), (Tokens{"all", "all", "ap"}));
-  EXPECT_EQ(list(5), (Tokens{"12", "22", "27"}));
+  EXPECT_EQ(list(5), (Tokens{"12", "22", "27", "18", "18"}));
 }
 
 TEST_F(ApplyTest, RecordsApplyInDocumentOrderAndOnlyUnderTheRoot) {

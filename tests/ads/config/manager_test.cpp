@@ -218,6 +218,11 @@ TEST_F(ManagerTest, FrameRateThresholds) {
   const std::int32_t expected[] = {12, 22, 27, 18, 18};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(manager->get_FPSValue(i), expected[i]) << i;
   EXPECT_EQ(log.count_containing("ex-"), 2);
+  // The built-in default carries all five, so a file that leaves the list out logs nothing.
+  log.clear();
+  lists(5, "12,22,27,18,18");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(manager->get_FPSValue(i), expected[i]) << i;
+  EXPECT_EQ(log.count_containing("ex-"), 0);
 
   lists(5, " 40 ,+7,-3,x,2147483648,,99999999999");
   const std::int32_t parsed[] = {40, 7, -3, 18, 18, 18, 18};
