@@ -1,5 +1,5 @@
-// Per-frame costs of the engine core: hook dispatch against a plain virtual loop, and a
-// frame in which many scheduled calls and routines fall due.
+// Per-frame costs of the engine core: hook dispatch against a plain virtual loop, a frame in
+// which many scheduled calls and routines fall due, and lookups by type among many objects.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -93,5 +93,20 @@ void BM_ThousandRoutinesDue(benchmark::State& state) {
   for (auto _ : state) engine->frame(1.0f / 60);
 }
 BENCHMARK(BM_ThousandRoutinesDue);
+
+// A lookup by type among 10,000 objects of which 8 carry the wanted component, as the renderer
+// asks for its cameras and lights several times a frame.
+struct Wanted : hs::Component {};
+
+void BM_LookupByTypeAmongTenThousandObjects(benchmark::State& state) {
+  auto engine = make_engine();
+  for (int i = 0; i < kComponents; ++i) {
+    hs::SceneObject& o = engine->create_object("c");
+    o.add<Counter>();
+    if (i % (kComponents / 8) == 0) o.add<Wanted>();
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(engine->find_components<Wanted>());
+}
+BENCHMARK(BM_LookupByTypeAmongTenThousandObjects);
 
 }  // namespace

@@ -163,6 +163,8 @@ void Engine::run_pending_starts() {
 
 // Lifecycle ------------------------------------------------------------------------------
 void Engine::component_attached(Component& c) {
+  c.serial_ = ++next_component_serial_;
+  component_index_.add(c);
   if (c.hooks_ & kHookPhysics) physics_list_.push_back(&c);
   if (c.hooks_ & kHookFrame) frame_list_.push_back(&c);
   if (c.hooks_ & kHookLate) late_list_.push_back(&c);
@@ -249,6 +251,7 @@ void Engine::end_build() {
 SceneObject& Engine::create_object(std::string name, SceneObject* parent) {
   objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
   SceneObject& o = *objects_.back();
+  o.serial_ = ++next_object_serial_;
   if (build_depth_ > 0) {
     o.in_build_ = true;
     build_batch_.push_back(&o);
@@ -379,6 +382,7 @@ void Engine::compact_dead() {
   for (auto* list : {&physics_list_, &frame_list_, &late_list_, &overlay_list_})
     list->erase(std::remove_if(list->begin(), list->end(), [](Component* c) { return c->dead_; }),
                 list->end());
+  component_index_.drop_dead();
   for (auto& o : objects_) {
     if (o->dead_) continue;
     auto& cs = o->components_;

@@ -16,6 +16,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/component_index.h"
 #include "platform/core/object.h"
 
 namespace hs {
@@ -141,19 +142,16 @@ class Engine {
   SceneObject* find(std::string_view name) const;
   SceneObject* find_with_tag(std::string_view tag) const;
   std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+  // By type, through the component index: only components that can be a T are visited.
   template <class T>
   T* find_component() const {
-    for (auto& o : objects_)
-      if (o->active_in_hierarchy() && !o->destroy_pending())
-        if (T* t = o->get_component<T>()) return t;
-    return nullptr;
+    std::vector<Component*> found = component_index_.find(typeid(T), &is_a<T>);
+    return found.empty() ? nullptr : dynamic_cast<T*>(found.front());
   }
   template <class T>
   std::vector<T*> find_components() const {
     std::vector<T*> out;
-    for (auto& o : objects_)
-      if (o->active_in_hierarchy() && !o->destroy_pending())
-        for (T* t : o->get_components<T>()) out.push_back(t);
+    for (Component* c : component_index_.find(typeid(T), &is_a<T>)) out.push_back(dynamic_cast<T*>(c));
     return out;
   }
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
@@ -265,8 +263,16 @@ class Engine {
   void register_root(SceneObject& object, Scene* scene);
   void unregister_root(SceneObject& object);
 
+  template <class T>
+  static bool is_a(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+
   Time time_;
   std::vector<SystemEntry> systems_;
+  ComponentIndex component_index_;
+  std::uint64_t next_object_serial_ = 0;
+  std::uint64_t next_component_serial_ = 0;
   Overlay* overlay_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   // Components in creation order, one list per per-frame hook; compacted at the end of frames.

@@ -200,6 +200,7 @@ class SceneObject final : public Tracked {
  private:
   friend class Engine;
   friend class Transform;
+  friend class ComponentIndex;
   void attach(std::unique_ptr<Component> component);
   void refresh_active_in_hierarchy();
 
@@ -214,6 +215,7 @@ class SceneObject final : public Tracked {
   bool destroy_pending_ = false;
   bool in_build_ = false;  // part of a tree that is still being built
   bool dead_ = false;      // destroyed; freed when the engine compacts its lists
+  std::uint64_t serial_ = 0;  // creation order, for lookups that answer in that order
   std::vector<std::unique_ptr<Component>> components_;
 };
 
@@ -271,7 +273,9 @@ class Component : public Tracked {
  private:
   friend class SceneObject;
   friend class Engine;
+  friend class ComponentIndex;
   SceneObject* object_ = nullptr;
+  std::uint64_t serial_ = 0;  // the order components were added, over all objects
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
