@@ -123,6 +123,11 @@ bool parse_line(const std::string& line, InputTape& tape, bool& ended) {
 }  // namespace
 
 std::string save_tape(const InputTape& tape, const std::string& path) {
+  WriteResult w = write_atomic(path, tape_text(tape));
+  return w.ok ? std::string() : w.error;
+}
+
+std::string tape_text(const InputTape& tape) {
   std::string text = std::string(kMagic) + "\n";
   text += "seed " + std::to_string(tape.seed) + "\n";
   text += "step " + number(tape.step) + "\n";
@@ -130,13 +135,22 @@ std::string save_tape(const InputTape& tape, const std::string& path) {
     text += "progress " + key + " " + std::to_string(value) + "\n";
   for (const TapeEvent& e : tape.events) text += event_line(e) + "\n";
   text += "end " + std::to_string(tape.end_frame) + "\n";
-  WriteResult w = write_atomic(path, text);
-  return w.ok ? std::string() : w.error;
+  return text;
 }
 
 TapeLoad load_tape(const std::string& path) {
+  TextResult read = read_text(path, kTapeLimits.max_bytes);
+  if (!read) {
+    TapeLoad result;
+    result.error = read.error;
+    return result;
+  }
+  return parse_tape(read.value, path);
+}
+
+TapeLoad parse_tape(std::string_view whole, const std::string& path) {
   TapeLoad result;
-  auto lines = read_lines(path, kTapeLimits);
+  auto lines = split_lines(whole, path, kTapeLimits);
   if (!lines) {
     result.error = lines.error;
     return result;

@@ -16,6 +16,7 @@
 //   end 9000
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct TapeLoad {
   std::string error;
 };
 TapeLoad load_tape(const std::string& path);
+// The same from a tape's text; `name` is put in front of an error.
+TapeLoad parse_tape(std::string_view text, const std::string& name);
+// The tape as save_tape writes it.
+std::string tape_text(const InputTape& tape);
 
 // Sends the tape's events of one frame to the input queue.
 void push_event(const TapeEvent& e, Input& input);

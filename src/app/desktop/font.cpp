@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
+
+#include "platform/services/files.h"
 
 namespace hs::desktop {
 namespace {
@@ -63,14 +64,19 @@ const Glyph& GlyphAtlas::glyph(char32_t codepoint) const {
 }
 
 std::unique_ptr<Font> Font::load(const std::string& path, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  if (!hs::file_exists(path)) {
     error = "font not found: " + path + " (install the fonts-dejavu-core package)";
+    return nullptr;
+  }
+  // A font is a few megabytes at most; a larger file is not one and is not read whole.
+  const hs::BytesResult bytes = hs::read_bytes(path, std::size_t{64} << 20);
+  if (!bytes) {
+    error = "cannot read the font: " + bytes.error;
     return nullptr;
   }
   std::unique_ptr<Font> font(new Font());
   font->path_ = path;
-  font->data_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  font->data_.assign(bytes.value.begin(), bytes.value.end());
   font->face_ = std::make_unique<Face>();
   const int offset = stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
   if (font->data_.size() < 12 || offset < 0 ||
