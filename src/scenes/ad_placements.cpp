@@ -66,6 +66,8 @@ void rewarded_video_button(hs::Engine& engine, hs::SceneObject& strip) {
   hs::Text& total = kit::label(engine, "Rewardtext", strip, "0", {0, -120}, {200, 40}, 26);
   RewardedVideoCaller& caller = watch.object().add<RewardedVideoCaller>();
   caller.Rewardtext = hs::Ref<hs::Text>(total);
+  if (hs::Transform* caption = watch.transform().find("Text"))
+    caller.Buttontext = hs::Ref<hs::Text>(caption->object().get_component<hs::Text>());
   kit::on_click<RewardedVideoCaller>(watch, caller, [](RewardedVideoCaller& c) { c.showvideo(); });
 }
 

@@ -101,8 +101,9 @@ void MainAdsManagerController::show_AD_Inster_NOW(std::int32_t AdOrder) {
   });
 }
 
-void MainAdsManagerController::show_AD_Video() {
-  if (AdIDs::Ads_Off) return;
+bool MainAdsManagerController::show_AD_Video() {
+  if (AdIDs::Ads_Off) return false;
+  bool shown = false;
   guarded([&] {
     tempadorder_name.clear();
     std::string token = get_NetworkName(AdOrders::Video, 0);
@@ -110,10 +111,14 @@ void MainAdsManagerController::show_AD_Video() {
       tempadorder_name = token;
       // No fallback for rewarded placements: the subscriber keeps waiting.
       if (token == "null") return;
-      if (show_AD_NetworkVideo(token)) return;
+      if (show_AD_NetworkVideo(token)) {
+        shown = true;
+        return;
+      }
       token = get_NetworkName(AdOrders::Video, next);
     }
   });
+  return shown;
 }
 
 bool MainAdsManagerController::show_AD_NetworkInster(const std::string& token) {

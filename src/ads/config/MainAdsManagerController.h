@@ -34,7 +34,8 @@ class MainAdsManagerController : public hs::Component {
   void on_create() override;
 
   void show_AD_Inster_NOW(std::int32_t AdOrder);
-  void show_AD_Video();
+  // True when a network is showing a rewarded ad now.
+  bool show_AD_Video();
   void give_Reward();
   void removeall_rewardevent();
   void Check_AD_performance(std::int32_t index);

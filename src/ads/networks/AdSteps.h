@@ -30,6 +30,24 @@ inline bool next_unit_step(bool& first_step, bool& second_step) {
   return false;
 }
 
+// Failed loads are tried again after 2, 4, 8 … 64 s, as the networks ask of apps that retry
+// on their own; a load that succeeds starts the series again.
+class RetryDelay {
+ public:
+  static constexpr float kFirst = 2.0f;
+  static constexpr float kLongest = 64.0f;
+  // The wait before the next retry; each call doubles the one after it, up to kLongest.
+  float next() {
+    const float delay = delay_;
+    delay_ = delay_ * 2.0f > kLongest ? kLongest : delay_ * 2.0f;
+    return delay;
+  }
+  void reset() { delay_ = kFirst; }
+
+ private:
+  float delay_ = kFirst;
+};
+
 // Runs one step that touches an SDK or another adapter; a failure is logged and ends the
 // step, never the game.
 template <class Step>

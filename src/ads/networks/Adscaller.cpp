@@ -47,23 +47,34 @@ void Adscaller::startupadscaller() {
 
 void Adscaller::RequestInterstitial() {
   if (AdIDs::Ads_Off) return;
+  // A load in flight is kept: placements closer together than the network's fill time would
+  // otherwise never see an ad.
+  if (interstitial_loading_) return;
   if (const auto& old = interstitial.get()) old->destroy();
+  // The new object is not loaded yet: until it is, placements walk on to the next network.
+  checkisinterstitial_ = false;
   const AdIdSlot& unit = pick_unit(firstIDcheckinst, secondIDcheckinst, AdIDs::AdmobInter,
                                    AdIDs::AdmobInter2, AdIDs::AdmobInter3);
   std::shared_ptr<hs::ads::FirstInterstitialAd> ad =
       hs::ads::first_network().create_interstitial(AdIDs::text(unit));
   interstitial = ad;
   if (!ad) return;
+  interstitial_loading_ = true;
   const hs::Ref<Adscaller> self(this);
   ad->loaded += [self] {
     Adscaller* s = self.get();
     if (!s) return;
+    s->interstitial_loading_ = false;
     s->firstIDcheckinst = s->secondIDcheckinst = false;
     s->checkisinterstitial_ = true;
+    s->interstitial_retry_.reset();
     hs::log_info("HandleInterstitialLoaded admob event received.");
   };
   ad->failed_to_load += [self](const hs::ads::AdError&) {
-    if (Adscaller* s = self.get()) s->on_interstitial_failed();
+    if (Adscaller* s = self.get()) {
+      s->interstitial_loading_ = false;
+      s->on_interstitial_failed();
+    }
   };
   ad->opening += [self] {
     // The next interstitial is fetched while this one shows.
@@ -81,6 +92,13 @@ void Adscaller::on_interstitial_failed() {
     return;
   }
   hs::log_info("HandleInterstitialFailedToLoadinters admob event received with message: ");
+  if (!is_routine_running("RetryInterstitial"))
+    HS_START_ROUTINE(RetryInterstitial, interstitial_retry_.next());
+}
+
+hs::Routine Adscaller::RetryInterstitial(float after) {
+  co_await hs::wait_real_seconds(after);
+  if (!checkisinterstitial_) RequestInterstitial();
 }
 
 void Adscaller::show_AdmobInsterstitial() {
@@ -91,6 +109,7 @@ void Adscaller::show_AdmobInsterstitial() {
 
 void Adscaller::Request_RewardedInterstitial() {
   if (AdIDs::Ads_Off) return;
+  if (rewarded_interstitial_loading_) return;  // kept, as for the interstitial
   if (rewardedInterstitialAd) {
     rewardedInterstitialAd->destroy();
     rewardedInterstitialAd.reset();
@@ -99,12 +118,14 @@ void Adscaller::Request_RewardedInterstitial() {
       pick_unit(firstIDcheck_rewardinst, secondIDcheck_rewardinst, AdIDs::AdmobInterReward,
                 AdIDs::AdmobInterReward2, AdIDs::AdmobInterReward3);
   const hs::Ref<Adscaller> self(this);
+  rewarded_interstitial_loading_ = true;
   hs::ads::first_network().load_rewarded_interstitial(
       AdIDs::text(unit), {},
       [self](std::shared_ptr<hs::ads::FirstRewardedInterstitialAd> ad,
              const hs::ads::AdError* error) {
         Adscaller* s = self.get();
         if (!s) return;
+        s->rewarded_interstitial_loading_ = false;
         if (ad)
           s->on_rewarded_interstitial_loaded(std::move(ad));
         else
@@ -115,6 +136,7 @@ void Adscaller::Request_RewardedInterstitial() {
 void Adscaller::on_rewarded_interstitial_loaded(
     std::shared_ptr<hs::ads::FirstRewardedInterstitialAd> ad) {
   firstIDcheck_rewardinst = secondIDcheck_rewardinst = false;
+  rewarded_interstitial_retry_.reset();
   rewardedInterstitialAd = ad;
   checkisRewardinterstitial_ = true;
   const hs::Ref<Adscaller> self(this);
@@ -131,6 +153,13 @@ void Adscaller::on_rewarded_interstitial_failed(const hs::ads::AdError& error) {
     return;
   }
   hs::log_info("Failed to load RI with" + error.get_message());
+  if (!is_routine_running("RetryRewardedInterstitial"))
+    HS_START_ROUTINE(RetryRewardedInterstitial, rewarded_interstitial_retry_.next());
+}
+
+hs::Routine Adscaller::RetryRewardedInterstitial(float after) {
+  co_await hs::wait_real_seconds(after);
+  if (!checkisRewardinterstitial_) Request_RewardedInterstitial();
 }
 
 void Adscaller::ShowRewardedInterstitialAd() {
@@ -148,31 +177,56 @@ void Adscaller::ShowRewardedInterstitialAd() {
 
 void Adscaller::RequestVideo() {
   if (AdIDs::Ads_Off || !AdIDs::Check_AB) return;
+  if (video_loading_) return;  // kept, as for the interstitial
+  // The object it replaces is released through the network, not just dropped.
+  if (const auto& old = rewardedvideo.get()) old->destroy();
+  checkisvideo_ = false;
   std::shared_ptr<hs::ads::FirstRewardedAd> ad =
       hs::ads::first_network().create_rewarded(AdIDs::text(AdIDs::AdmobVideo));
   rewardedvideo = ad;
   if (!ad) return;
+  video_loading_ = true;
   const hs::Ref<Adscaller> self(this);
   ad->loaded += [self] {
-    if (Adscaller* s = self.get()) s->checkisvideo_ = true;
+    if (Adscaller* s = self.get()) {
+      s->video_loading_ = false;
+      s->checkisvideo_ = true;
+      s->video_retry_.reset();
+    }
     hs::log_info("HandleVideoLoaded admob event received.");
   };
   ad->failed_to_load += [self](const hs::ads::AdError&) {
-    if (Adscaller* s = self.get()) s->checkisvideo_ = false;
+    if (Adscaller* s = self.get()) {
+      s->video_loading_ = false;
+      s->checkisvideo_ = false;
+      if (!s->is_routine_running("RetryVideo"))
+        s->start_routine("RetryVideo", s->RetryVideo(s->video_retry_.next()));
+    }
     hs::log_info("HandleVideoFailedToLoadvideo admob event received with message: ");
   };
-  ad->opening += [] { hs::log_info("HandleVideoOpened admob event received"); };
-  ad->closed += [self] {
+  ad->opening += [self] {
+    // A video on show is used: placements meanwhile walk on.
+    if (Adscaller* s = self.get()) s->checkisvideo_ = false;
+    hs::log_info("HandleVideoOpened admob event received");
+  };
+  const std::weak_ptr<hs::ads::FirstRewardedAd> weak_ad = ad;
+  ad->closed += [self, weak_ad] {
     hs::log_info("HandleVideoClosed admob event received");
-    // A shown video cannot be shown again: the next one is fetched, so the flag never
-    // promises a video that is already used.
-    if (Adscaller* s = self.get()) {
+    // A shown video cannot be shown again: the next one is fetched, unless a placement
+    // already replaced it while it was on show.
+    Adscaller* s = self.get();
+    if (s && rewardedvideo.get() == weak_ad.lock()) {
       s->checkisvideo_ = false;
       s->RequestVideo();
     }
   };
   ad->user_earned_reward += [](const hs::ads::Reward&) { report_reward(); };
   ad->load();
+}
+
+hs::Routine Adscaller::RetryVideo(float after) {
+  co_await hs::wait_real_seconds(after);
+  if (!checkisvideo_) RequestVideo();
 }
 
 void Adscaller::show_AdmobVideo() {

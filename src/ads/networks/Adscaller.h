@@ -16,7 +16,9 @@
 #include <memory>
 
 #include "ads/config/AdNetworkAdapters.h"
+#include "ads/networks/AdSteps.h"
 #include "platform/ad_sdk/ad_sdk.h"
+#include "platform/core/routine.h"
 #include "platform/core/run_state.h"
 
 class Adscaller : public FirstNetworkAds {
@@ -42,11 +44,17 @@ class Adscaller : public FirstNetworkAds {
   void set_checkisbanner(bool v) { checkisbanner_ = v; }
   bool checkisrectangle() const { return checkisrectangle_; }
   void set_checkisrectangle(bool v) { checkisrectangle_ = v; }
-  bool checkisinterstitial() override { return checkisinterstitial_; }
+  // Ready for the placement manager means the current object is loaded now: right after a
+  // show, or while a successor loads, placements walk on to the next network.
+  bool checkisinterstitial() override {
+    return checkisinterstitial_ && interstitial.get() && interstitial.get()->is_loaded();
+  }
   void set_checkisinterstitial(bool v) { checkisinterstitial_ = v; }
   bool checkisRewardinterstitial() override { return checkisRewardinterstitial_; }
   void set_checkisRewardinterstitial(bool v) { checkisRewardinterstitial_ = v; }
-  bool checkisvideo() override { return checkisvideo_; }
+  bool checkisvideo() override {
+    return checkisvideo_ && rewardedvideo.get() && rewardedvideo.get()->is_loaded();
+  }
   void set_checkisvideo(bool v) { checkisvideo_ = v; }
 
   // --- Full-screen ads
@@ -79,6 +87,12 @@ class Adscaller : public FirstNetworkAds {
   void show_admob_mediumrectangle();
   void hide_admob_mediumrectangle();
 
+  // Retries after a kind has failed with all of its identifiers (real seconds, see RetryDelay).
+  hs::Routine RetryInterstitial(float after);
+  hs::Routine RetryRewardedInterstitial(float after);
+  hs::Routine RetryVideo(float after);
+  hs::Routine RetryBanner(float after);
+
   // Order lists of the placements.
   static constexpr std::int32_t kStartOrder = 0;
   static constexpr std::int32_t kGameplayOrder = 1;
@@ -102,4 +116,9 @@ class Adscaller : public FirstNetworkAds {
   bool firstIDcheckban = false, secondIDcheckban = false;
   bool firstIDcheckbanrec = false, secondIDcheckbanrec = false;
   bool firstIDcheck_rewardinst = false, secondIDcheck_rewardinst = false;
+  // A load of that kind is under way; a second request leaves it be instead of starting over.
+  bool interstitial_loading_ = false;
+  bool rewarded_interstitial_loading_ = false;
+  bool video_loading_ = false;
+  ad_steps::RetryDelay interstitial_retry_, rewarded_interstitial_retry_, video_retry_, banner_retry_;
 };

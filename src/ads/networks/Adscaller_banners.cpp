@@ -40,6 +40,13 @@ void Adscaller::hide_smartbanner() {
   guarded([&] {
     need(FB_BannerEventHandler::instance, "second-network banner").ondestroy_Banner();
     hide_admob_smartbanner();
+    // A banner still loading would appear by itself once loaded (over a house ad, say): it
+    // is stopped too, and the next request loads afresh.
+    if (checkingbanad) {
+      if (const auto& loading = bannerView.get()) loading->destroy();
+      bannerView = nullptr;
+      checkingbanad = false;
+    }
   });
 }
 
@@ -69,6 +76,7 @@ void Adscaller::request_admob_smartbanner() {
       s->checkingbanad = false;
       s->firstIDcheckban = s->secondIDcheckban = false;
       s->checkisbanner_ = true;
+      s->banner_retry_.reset();
     }
     hs::log_info("HandleAdLoaded event received.");
   };
@@ -88,6 +96,12 @@ void Adscaller::on_banner_failed() {
     return;
   }
   hs::log_info("HandleFailedToReceiveAd event received with message: ");
+  if (!is_routine_running("RetryBanner")) HS_START_ROUTINE(RetryBanner, banner_retry_.next());
+}
+
+hs::Routine Adscaller::RetryBanner(float after) {
+  co_await hs::wait_real_seconds(after);
+  if (!checkisbanner_) request_admob_smartbanner();
 }
 
 void Adscaller::show_admob_smartbanner() {

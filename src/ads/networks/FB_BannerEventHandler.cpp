@@ -39,12 +39,14 @@ void FB_BannerEventHandler::load_Banner() {
       AdIDs::text(unit), hs::ads::SecondAdSize::banner_height_50);
   adView = view;
   if (!view) return;
+  loading_ = true;
   view->register_owner(object().name());
   const hs::Ref<FB_BannerEventHandler> self(this);
   view->did_load += [self] {
     hs::log_info("Ad viewbaner loaded.");
     FB_BannerEventHandler* s = self.get();
     if (!s) return;
+    s->loading_ = false;
     s->firstIDcheck = s->secondIDcheck = false;
     s->is_baner_on = true;
     guarded([] { need(Adscaller::instance, "first-network adapter").hide_admob_smartbanner(); });
@@ -52,6 +54,7 @@ void FB_BannerEventHandler::load_Banner() {
   };
   view->did_fail += [self](const std::string& error) {
     if (FB_BannerEventHandler* s = self.get()) {
+      s->loading_ = false;
       s->is_baner_on = false;
       s->checking = true;
       s->on_failbanner();
@@ -71,8 +74,10 @@ void FB_BannerEventHandler::on_failbanner() {
 }
 
 void FB_BannerEventHandler::ondestroy_Banner() {
-  if (is_baner_on) {
+  // A banner still loading goes too: it would otherwise appear by itself once loaded.
+  if (is_baner_on || loading_) {
     is_baner_on = false;
+    loading_ = false;
     checking = true;
     if (adView) adView->dispose();
   }

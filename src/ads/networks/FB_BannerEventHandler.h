@@ -36,4 +36,5 @@ class FB_BannerEventHandler : public SecondNetworkBanner {
  private:
   bool firstIDcheck = false;
   bool secondIDcheck = false;
+  bool loading_ = false;  // a load is under way
 };

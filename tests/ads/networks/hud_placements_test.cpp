@@ -46,6 +46,9 @@ TEST_F(HudPlacementTest, PauseRotatesAndTheOutcomePanelsAskForTheGameplayPlaceme
   hs::SceneObject* button = engine->find("RewardVideoBtn");
   ASSERT_NE(button, nullptr);
   EXPECT_NE(button->get_component<RewardedVideoCaller>()->Rewardtext.get(), nullptr);
+  hs::Text* caption = button->get_component<RewardedVideoCaller>()->Buttontext.get();
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text, "WATCH AD");
 }
 
 }  // namespace

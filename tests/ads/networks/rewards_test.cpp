@@ -1,6 +1,7 @@
 // Rewarded videos of the second and third networks, paid to the rewarded-video button.
 #include "ads/networks/RewardedVideoCaller.h"
 #include "ads/networks/ads_ui_fixture.h"
+#include "core/SavedProgress.h"
 #include "platform/ui/ui.h"
 
 namespace adsui {
@@ -16,6 +17,8 @@ class RewardTest : public AdsUiTest {
     hs::SceneObject& o = engine->create_object("RewardVideoBtn");
     RewardedVideoCaller& caller = o.add<RewardedVideoCaller>();
     caller.Rewardtext = hs::Ref<hs::Text>(engine->create_object("Rewardtext").add<hs::Text>("0"));
+    caller.Buttontext =
+        hs::Ref<hs::Text>(engine->create_object("Text", &o).add<hs::Text>("WATCH AD"));
     return caller;
   }
   // Presses until a video was shown and closed (the first press only loads one).
@@ -53,6 +56,51 @@ TEST_F(RewardTest, TwoPressesLeaveOneHandlerAndThreeVideosShow1500) {
   for (int i = 0; i < 3; ++i) watch(caller);
   EXPECT_EQ(caller.rewardamount, 1500);
   EXPECT_EQ(caller.Rewardtext->text, "1500");
+}
+
+// The reward is the player's: each viewing adds 500 to the saved coins, once, whatever the
+// network reports.
+TEST_F(RewardTest, EachWatchedVideoAddsItsCoinsToTheSavedBalanceOnce) {
+  ASSERT_TRUE(SavedProgress::SetInt(SavedProgress::Coins, 120));
+  ReaderXMLController::add_adorderHandler(3, "fb");
+  start_caller();
+  RewardedVideoCaller& caller = button();
+  watch(caller);  // the second network reports twice
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Coins), 620);
+  watch(caller);
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Coins), 1120);
+  EXPECT_EQ(caller.Rewardtext->text, "1000");
+  // A video closed early pays nothing.
+  fake->script_show(false);
+  watch(caller);
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Coins), 1120);
+}
+
+TEST_F(RewardTest, TheFirstPressSaysItIsWaitingAndTheVideoComesWhenReady) {
+  ReaderXMLController::add_adorderHandler(3, "fb");
+  start_caller();
+  RewardedVideoCaller& caller = button();
+  caller.showvideo();  // nothing loaded yet: the press starts the load
+  EXPECT_EQ(caller.Buttontext->text, RewardedVideoCaller::kWaitingCaption);
+  EXPECT_EQ(calls("fb.rewarded.show"), 0);
+  step(static_cast<int>(1.0f / hs::testing::kStep));
+  EXPECT_EQ(calls("fb.rewarded.show"), 1);
+  EXPECT_EQ(caller.Buttontext->text, RewardedVideoCaller::kIdleCaption);
+  step(3);
+  EXPECT_EQ(caller.rewardamount, 500);
+}
+
+TEST_F(RewardTest, APressWithNoVideoToBeHadEndsSayingSo) {
+  fake->set_default_load(hs::ads::LoadOutcome::fail("no fill"));
+  ReaderXMLController::add_adorderHandler(3, "fb,admob");
+  start_caller();
+  RewardedVideoCaller& caller = button();
+  caller.showvideo();
+  EXPECT_EQ(caller.Buttontext->text, RewardedVideoCaller::kWaitingCaption);
+  step(static_cast<int>((RewardedVideoCaller::kWaitFor + 1.0f) / hs::testing::kStep));
+  EXPECT_EQ(caller.Buttontext->text, RewardedVideoCaller::kNoAdCaption);
+  EXPECT_EQ(caller.rewardamount, 0);
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Coins), 0);
 }
 
 TEST_F(RewardTest, ThirdNetworkPaysOnlyAFinishedVideo) {
