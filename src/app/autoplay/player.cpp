@@ -82,6 +82,11 @@ void Player::act(const Eyes& eyes, Hands& hands, double now, int) {
     }
     return;
   }
+  // The house full-screen ad covers everything below it too: a person closes it with its X.
+  if (eyes.sees("HouseAdCanvas")) {
+    if (now >= calm_until_ && tap(eyes, hands, "CloseBtn")) calm_until_ = now + kTapPause;
+    return;
+  }
   // The hunt needs every frame (aiming); menus are tapped at a person's pace.
   if (act_in_hunt(eyes, hands, now)) return;
   if (now < calm_until_) return;

@@ -33,7 +33,8 @@ void Transcript::observe(Engine& engine) {
   summary_.frames = engine.time().frame_count;
   summary_.game_seconds = engine.time().real_time;
   observe_scene(engine);
-  const bool ad = full_screen_close_button().has_value();
+  // A network's full-screen ad, or the house one in its own scene.
+  const bool ad = full_screen_close_button().has_value() || engine.find("HouseAdCanvas") != nullptr;
   if (ad != ad_up_) line(ad ? "ad: a full-screen ad is shown" : "ad: closed");
   ad_up_ = ad;
   observe_hunt(engine);
