@@ -27,6 +27,9 @@ packages=(
   libcpp-httplib-dev xvfb xauth nginx-light openssl
   # moves the mouse and presses keys in a played window under Xvfb, to try screens by hand
   xdotool
+  # listening to rendered and recorded sound: spectra and statistics (a developer's aid,
+  # no test needs it)
+  sox
   # fuzzing and sanitizers
   clang-14 libclang-rt-14-dev
 )

@@ -194,7 +194,12 @@ void HitZone::AddAudio(Vec3 point) {
   if (!clip) return;
   SceneObject& o = engine().create_object("SoundHit");
   o.transform().set_position(point);
-  o.add<AudioSource>().play_one_shot(clip);
+  // Heard where the bullet struck: after the sound's own flight back, quieter and duller
+  // with the distance.
+  auto& source = o.add<AudioSource>();
+  source.spatial = true;
+  source.min_distance = 15.0f;
+  source.play_one_shot(clip);
   engine().destroy(&o, 3.0f);
 }
 

@@ -24,6 +24,7 @@
 #include "scenes/gameplay/animal_models.h"
 #include "scenes/gameplay/gameplay_hud.h"
 #include "scenes/gameplay/gameplay_player.h"
+#include "scenes/gameplay/gameplay_sound.h"
 #include "scenes/gameplay/gameplay_world.h"
 #include "scenes/gameplay/nav_mesh_baker.h"
 #include "scenes/rifle/gameplay_rifle.h"
@@ -150,6 +151,7 @@ void build_gameplay_scene(hs::Engine& engine, hs::Scene&) {
   build_hud(engine, hud, timer, tracker, *player.rig->get_component<DamageCharacter>());
   rifle::build_gameplay_rifle(engine, player, levels);
   build_animal_health_bar(engine);
+  build_ground_sound(engine, world, *player.rig);
 
   engine.create_object("NavMesh").add<NavMeshBaker>().settings = hunting_ground_settings();
   ad_placements::add_gameplay_ads(engine, hud);

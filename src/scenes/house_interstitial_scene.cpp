@@ -3,6 +3,7 @@
 // page when tapped, and the close button sits outside the picture so it still works when
 // the picture could not be shown.
 #include "ads/house/FullScreen_IntersController.h"
+#include "platform/audio/audio.h"
 #include "platform/ui/ui.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
@@ -14,6 +15,7 @@ void build_house_interstitial_scene(hs::Engine& engine, hs::Scene&) {
   // Above every menu and HUD canvas.
   hs::SceneObject& canvas = kit::canvas(engine, "HouseAdCanvas", 100);
   kit::panel(engine, "Backdrop", canvas, true, hs::Color::black());
+  canvas.add<hs::AudioCover>();  // the game below falls silent while the ad is up
 
   hs::SceneObject& picture = kit::box(engine, "FullScreenAd", canvas, {0, 0}, {1280, 720});
   picture.set_active(false);  // starts once it has all its parts

@@ -117,6 +117,13 @@ void build_main_menu_scene(hs::Engine& engine, hs::Scene&) {
   USER_INTERFACE& menu = root.add<USER_INTERFACE>();
   hs::AudioSource& click = engine.create_object("ButtonClickSound", &root).add<hs::AudioSource>();
   click.clip = hs::audio::builtin("click");
+  click.bus = hs::AudioBus::ui;
+  // The menus' own music, composed while it plays.
+  hs::AudioSource& music = engine.create_object("MenuMusic", &root).add<hs::AudioSource>();
+  music.clip = hs::audio::builtin("menu_music");
+  music.bus = hs::AudioBus::music;
+  music.loop = true;
+  music.play_on_enable = true;
 
   // The menu camera's clear colour is the menu's backdrop; the gun shop's rifle is drawn
   // by its own camera over it, under the canvas.

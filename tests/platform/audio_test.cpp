@@ -12,6 +12,8 @@ using hs::testing::EngineTest;
 namespace {
 
 constexpr int kRate = 1000;  // a low rate keeps the sample arithmetic readable
+// The master limiter looks ahead, so every sample leaves this many frames late.
+constexpr int kLate = 1;
 
 // One second of a constant level, or of a ramp from 0 to 1.
 hs::AudioClipRef level_clip(float level, float seconds = 1.0f) {
@@ -95,8 +97,8 @@ TEST_F(AudioTest, PitchChangesThePlaybackRate) {
   source->play();
   step();
   const auto out = mix(100);
-  EXPECT_NEAR(out[10], 20.0f / kRate, 1e-4f);  // two clip frames per output frame
-  EXPECT_NEAR(out[99], 198.0f / kRate, 1e-4f);
+  EXPECT_NEAR(out[10 + kLate], 20.0f / kRate, 1e-4f);  // two clip frames per output frame
+  EXPECT_NEAR(out[99], 2.0f * (99 - kLate) / kRate, 1e-4f);
   step(33);  // a one-second clip at double rate ends after half a second
   EXPECT_FALSE(source->is_playing());
 }
@@ -133,7 +135,7 @@ TEST_F(AudioTest, PauseAllHoldsEveryVoiceWhereItStands) {
   hs::audio::resume_all();
   step();
   const auto out = mix(10);
-  EXPECT_NEAR(out[0], 100.0f / kRate, 1e-4f);  // the mixer goes on from where it stopped
+  EXPECT_NEAR(out[kLate], 100.0f / kRate, 1e-4f);  // the mixer goes on from where it stopped
   step(60);
   EXPECT_FALSE(source->is_playing());
 }
@@ -180,14 +182,15 @@ TEST_F(AudioTest, PlayOnEnableStartsMusicWhenItsObjectIsShown) {
   EXPECT_TRUE(player.is_playing());
 }
 
-TEST_F(AudioTest, MixerOutputIsStereoAndClamped) {
+TEST_F(AudioTest, MixerOutputIsStereoAndLimitedBelowFullScale) {
   source->clip = level_clip(0.8f);
   source->play();
   source->play_one_shot(level_clip(0.8f));
   step();
   const auto out = mix(10, 2);
-  EXPECT_EQ(out[0], 1.0f);
-  EXPECT_EQ(out[1], 1.0f);
+  for (float s : out) EXPECT_LE(s, hs::Limiter::kCeiling);
+  EXPECT_NEAR(out[10], hs::Limiter::kCeiling, 1e-4f);  // limited, not silenced
+  EXPECT_NEAR(out[11], hs::Limiter::kCeiling, 1e-4f);
 }
 
 TEST_F(AudioTest, MixerRunsOnItsOwnThreadWhileTheEngineChangesSources) {
@@ -227,15 +230,16 @@ TEST(BuiltinSounds, EverySoundIsMadeOnceAndLoopsJoinCleanly) {
     const hs::AudioClipRef c = hs::audio::builtin(name);
     ASSERT_TRUE(c);
     EXPECT_EQ(c, hs::audio::builtin(name));
+    if (c->stream) {  // composed while it plays: never ends, holds no samples
+      EXPECT_TRUE(std::isinf(c->length()));
+      EXPECT_TRUE(c->samples.empty());
+      continue;
+    }
     EXPECT_GT(c->length(), 0.04f);
     float p = 0;
     for (float s : c->samples) p = std::max(p, std::fabs(s));
     EXPECT_GT(p, 0.3f);
     EXPECT_LE(p, 1.0f);
-    if (name.ends_with("_music")) {
-      EXPECT_GT(c->length(), 4.0f);
-      EXPECT_LT(std::fabs(c->samples.front() - c->samples.back()), 0.05f);
-    }
   }
   EXPECT_EQ(hs::audio::builtin("trumpet"), nullptr);
 }

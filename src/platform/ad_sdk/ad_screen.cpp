@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 
 namespace hs {
@@ -118,6 +119,10 @@ AdScreenSystem::AdScreenSystem(Engine& engine) {
     const AdScreenSystem* self = engine.system<AdScreenSystem>();
     return self != nullptr && self->claims(p);
   });
+}
+
+void AdScreenSystem::on_render(Engine&) {
+  audio::set_covered_by_ad(shown_backend() != nullptr);
 }
 
 void AdScreenSystem::take_banner_taps(const Input& in) {

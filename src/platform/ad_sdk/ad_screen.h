@@ -59,6 +59,8 @@ class AdScreenSystem final : public EngineSystem {
   bool take_input(const Input& in);
   // Input's pointer claim: whether a press starting at `p` is an ad's.
   bool claims(Vec2 p) const { return banner_at(p).has_value(); }
+  // A full-screen ad has the sound too: the game's is held while one is up.
+  void on_render(Engine& engine) override;
 
  private:
   enum class Target { none, close, body };

@@ -1,6 +1,7 @@
 // Built-in sounds, synthesised: the game ships no recordings, so every effect and music
-// loop is made here from tones, noise and envelopes. Each is generated once, on first use,
-// from fixed seeds, so every run sounds the same.
+// is made here from tones, noise and envelopes, each generated once, on first use, from
+// fixed seeds. Music and soundscapes are composed while they play (composer.h,
+// soundscape.h); their clips only name the piece.
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,25 @@ class Synth {
   void click(float start, float amp, float ring_hz) {
     noise(start, 0.015f, amp, 0.9f, 0.0005f, 0.004f);
     tone(start, 0.06f, ring_hz, ring_hz * 0.98f, amp * 0.5f, Wave::sine, 0.0005f, 0.015f);
+  }
+
+  // An N-wave: up, through zero to the same depth, and back, in `length` seconds.
+  void n_wave(float start, float length, float amp) {
+    each(start, length, [&](float t, float& v) { v += amp * (1.0f - 2.0f * t / length); });
+  }
+
+  // Noise that rolls away: a low-pass closing as it fades, with slow surges of its own,
+  // as a report does among hills.
+  void rolling_tail(float start, float dur, float amp) {
+    float y = 0.0f, surge = 0.5f, surge_goal = 0.5f;
+    each(start, dur, [&](float t, float& v) {
+      if (static_cast<int>(t * kRate) % 2205 == 0) surge_goal = 0.3f + 0.7f * (0.5f + 0.5f * white());
+      surge += 0.0005f * (surge_goal - surge);
+      const float cutoff = 0.25f * std::exp(-t / 0.35f) + 0.015f;
+      y += cutoff * (white() - y);
+      const float rise = std::min(1.0f, t / 0.02f);
+      v += amp * rise * std::exp(-t / 0.45f) * surge * y * 3.0f;
+    });
   }
 
   // A held note that fades in and out inside its slot, so loops join without a click.
@@ -117,12 +137,22 @@ float midi(int note) {
 }
 
 // Effects --------------------------------------------------------------------------------
+// A rifle's report as the shooter hears it: the bullet's supersonic crack (a sharp
+// N-shaped wave of a millisecond or two), the muzzle blast's thump, and a tail that rolls
+// away over a second and a half, darker as it goes. The echoes from the slopes around are
+// the mixer's work, from where those slopes stand.
 AudioClipRef make_shot() {
-  Synth s(0.9f, 11);
-  s.noise(0.0f, 0.9f, 1.0f, 0.55f, 0.0008f, 0.06f);                   // the crack
-  s.noise(0.0f, 0.9f, 0.45f, 0.08f, 0.002f, 0.25f);                   // the rolling report
-  s.tone(0.0f, 0.4f, 90.0f, 40.0f, 0.9f, Wave::sine, 0.001f, 0.09f);  // the thump
-  return s.finish("shot");
+  Synth s(2.0f, 11);
+  s.n_wave(0.0f, 0.0016f, 1.0f);                                    // the crack
+  s.noise(0.0f, 0.05f, 0.9f, 0.7f, 0.0003f, 0.008f);                // its splinter
+  s.tone(0.0f, 0.45f, 95.0f, 38.0f, 1.0f, Wave::sine, 0.001f, 0.09f);  // the blast's thump
+  s.noise(0.0f, 0.35f, 0.7f, 0.12f, 0.001f, 0.07f);                 // the blast
+  s.rolling_tail(0.03f, 1.95f, 0.32f);                              // the tail
+  auto clip = s.finish("shot");
+  auto shot = std::make_shared<AudioClip>(*clip);
+  shot->startles = true;
+  shot->echoes = true;
+  return shot;
 }
 
 AudioClipRef make_bolt_start() {
@@ -219,6 +249,23 @@ AudioClipRef make_growl() {  // a chaser's attack
   return s.finish("growl", 0.85f);
 }
 
+// Steps ----------------------------------------------------------------------------------
+// A crunch of crusted snow, a footfall on leaves and twigs, a soft push into sand: each a
+// few variants, so a walk never ticks like a clock.
+AudioClipRef make_step(const char* name, std::uint32_t seed, float bright, float length,
+                       float crunch) {
+  Synth s(length + 0.02f, seed);
+  s.tone(0.0f, 0.06f, 70.0f, 45.0f, 0.5f, Wave::sine, 0.002f, 0.02f);  // the heel
+  s.noise(0.0f, length, 0.6f, bright, 0.004f, length * 0.35f);
+  for (int i = 0; i < 4; ++i)  // grains: crust breaking, twigs, sand
+    s.noise(0.01f + length * 0.18f * static_cast<float>(i), 0.012f, crunch, 0.85f, 0.0005f, 0.003f);
+  return s.finish(name, 0.6f);
+}
+
+AudioClipRef make_step_snow() { return make_step("step_snow", 101, 0.35f, 0.16f, 0.55f); }
+AudioClipRef make_step_forest() { return make_step("step_forest", 102, 0.2f, 0.12f, 0.35f); }
+AudioClipRef make_step_desert() { return make_step("step_desert", 103, 0.1f, 0.2f, 0.08f); }
+
 // The player ------------------------------------------------------------------------------
 AudioClipRef make_hurt() {
   Synth s(0.35f, 81);
@@ -250,49 +297,32 @@ AudioClipRef make_checkpoint() {
   return s.finish("checkpoint", 0.55f);
 }
 
-// Music loops ----------------------------------------------------------------------------
-// Each loop is whole bars long and every note ends inside the loop, so it repeats cleanly.
+// Composed music and soundscapes -----------------------------------------------------------
+AudioClipRef stream_clip(const char* name, AudioStream stream) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  clip->sample_rate = kRate;
+  clip->stream = stream;
+  return clip;
+}
+
 AudioClipRef make_menu_music() {
-  constexpr float beat = 0.6f;  // 100 beats a minute
-  Synth s(16 * beat, 71);
-  const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}};  // Am F C G
-  for (int bar = 0; bar < 4; ++bar) {
-    const float at = bar * 4 * beat;
-    for (int n : chords[bar]) s.note(at, 4 * beat, midi(n), 0.18f, Wave::triangle);
-    s.note(at, 2 * beat, midi(chords[bar][0] - 12), 0.3f, Wave::sine);
-    s.note(at + 2 * beat, 2 * beat, midi(chords[bar][0] - 12), 0.25f, Wave::sine);
-    for (int b = 0; b < 4; ++b)  // a soft arpeggio on top
-      s.note(at + b * beat, beat, midi(chords[bar][b % 3] + 12), 0.08f, Wave::sine);
-  }
-  return s.finish("menu_music", 0.6f);
+  return stream_clip("menu_music", {AudioStream::Kind::music, {}, MusicPiece::menu, 71});
 }
-
 AudioClipRef make_gameplay_music() {
-  constexpr float beat = 0.5f;  // 120 beats a minute
-  Synth s(16 * beat, 72);
-  const int roots[4] = {50, 50, 46, 48};  // D D Bb C, low and tense
-  for (int bar = 0; bar < 4; ++bar) {
-    const float at = bar * 4 * beat;
-    s.note(at, 4 * beat, midi(roots[bar]), 0.2f, Wave::saw);
-    s.note(at, 4 * beat, midi(roots[bar] + 7), 0.1f, Wave::triangle);
-    for (int b = 0; b < 4; ++b) {
-      s.tone(at + b * beat, 0.3f, 70.0f, 45.0f, 0.5f, Wave::sine, 0.002f, 0.08f);  // drum
-      s.noise(at + b * beat + beat / 2, 0.08f, 0.12f, 0.7f, 0.001f, 0.02f);        // hat
-    }
-  }
-  return s.finish("gameplay_music", 0.55f);
+  return stream_clip("gameplay_music", {AudioStream::Kind::music, {}, MusicPiece::hunt, 72});
 }
-
 AudioClipRef make_zoom_music() {
-  constexpr float beat = 0.75f;  // a slow heartbeat under a high held tone
-  Synth s(8 * beat, 73);
-  s.note(0.0f, 8 * beat, midi(86), 0.05f, Wave::sine);
-  s.note(0.0f, 8 * beat, midi(62), 0.12f, Wave::triangle);
-  for (int b = 0; b < 8; ++b) {
-    s.tone(b * beat, 0.2f, 60.0f, 40.0f, 0.6f, Wave::sine, 0.003f, 0.05f);
-    s.tone(b * beat + 0.22f, 0.2f, 55.0f, 38.0f, 0.4f, Wave::sine, 0.003f, 0.05f);
-  }
-  return s.finish("zoom_music", 0.5f);
+  return stream_clip("zoom_music", {AudioStream::Kind::music, {}, MusicPiece::scope, 73});
+}
+AudioClipRef make_ambience_snow() {
+  return stream_clip("ambience_snow", {AudioStream::Kind::ambience, AmbienceKind::snow, {}, 81});
+}
+AudioClipRef make_ambience_forest() {
+  return stream_clip("ambience_forest", {AudioStream::Kind::ambience, AmbienceKind::forest, {}, 82});
+}
+AudioClipRef make_ambience_desert() {
+  return stream_clip("ambience_desert", {AudioStream::Kind::ambience, AmbienceKind::desert, {}, 83});
 }
 
 struct Builtin {
@@ -320,6 +350,12 @@ constexpr Builtin kBuiltins[] = {
     {"menu_music", make_menu_music},
     {"gameplay_music", make_gameplay_music},
     {"zoom_music", make_zoom_music},
+    {"ambience_snow", make_ambience_snow},
+    {"ambience_forest", make_ambience_forest},
+    {"ambience_desert", make_ambience_desert},
+    {"step_snow", make_step_snow},
+    {"step_forest", make_step_forest},
+    {"step_desert", make_step_desert},
 };
 
 }  // namespace

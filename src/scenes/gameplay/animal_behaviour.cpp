@@ -18,6 +18,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
+#include "scenes/gameplay/gameplay_sound.h"
 #include "scenes/ui_kit.h"
 #include "shell/SceneRefs.h"
 
@@ -153,6 +154,7 @@ void make_hostile(hs::SceneObject& root, const AnimalSpecies& s, const Temper& t
         "HideImage", [g] { g->HideImage(); }, 1.0f);
   };
   add_health_bar(root, ai);
+  add_hostile_sounds(root);
 }
 
 // While a hostile version is being built, the template it is built from adds no passive

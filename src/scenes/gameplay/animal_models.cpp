@@ -11,6 +11,7 @@
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "scenes/gameplay/gameplay_sound.h"
 #include "scenes/gameplay/animal_behaviour.h"
 #include "scenes/gameplay/parts.h"
 
@@ -378,6 +379,7 @@ hs::Template animal_template(const AnimalSpecies& species) {
             damage.Score = species.score;
             damage.deadbody = bodies;
             damage.hitsound = {hs::audio::builtin(call_of(species))};
+            add_animal_sounds(root, species, call_of(species));
             root.add<Animal_Detection>();
             add_animal_behaviour(root, species);
           }};

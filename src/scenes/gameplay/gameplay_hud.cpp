@@ -44,6 +44,7 @@ void music(hs::Engine& engine, hs::SceneObject& parent, const char* name, const 
   source.loop = true;
   source.play_on_enable = true;
   source.volume = 0.6f;
+  source.bus = hs::AudioBus::music;
   o.set_active(active);
   field = ref(o);
 }
