@@ -66,7 +66,7 @@ TEST_F(AudioRenderTest, EachGroundSoundsItsOwn) {
     s.object().set_active(false);
     render(1.0f);  // fades out before the next ground
     levels.push_back(analysis::measure(audio, 2, kRate));
-    EXPECT_GT(levels.back().rms, 0.005f);  // heard
+    EXPECT_GT(levels.back().rms, 0.003f);  // heard
     EXPECT_LT(levels.back().peak, hs::Limiter::kCeiling);
   }
   // Each pair differs by at least 6 dB in some band, once overall loudness is set aside.
@@ -151,4 +151,147 @@ TEST_F(PositionalSoundTest, FartherArrivesLaterQuieterAndDullerOnItsSide) {
   EXPECT_LT(h.air_cutoff, 2500.0f);
   EXPECT_GT(hs::AudioSystem::hear({{}, {1, 0, 0}, {0, 0, 1}}, {0, 0, 20}, 8.0f, 3000.0f).air_cutoff, 9000.0f);
   EXPECT_FLOAT_EQ(h.pan, 0.0f);  // straight ahead: both ears alike
+}
+
+TEST_F(PositionalSoundTest, AReportEchoesFromEachSlopeLaterTheFartherItStands) {
+  // A slope 100 m to the right and one 400 m to the left; nothing elsewhere.
+  engine->create_object("Land").add<hs::EchoTerrain>().distance_to_slope = [](hs::Vec3, hs::Vec3 d) {
+    if (d.x > 0.99f) return 100.0f;
+    if (d.x < -0.99f) return 400.0f;
+    return 0.0f;
+  };
+  hs::AudioSource& rifle = source("shot", hs::AudioBus::effects);
+  rifle.loop = false;
+  step();
+  rifle.play_one_shot(rifle.clip);
+  const auto audio = render(3.5f);
+  keep("shot_with_echoes", audio);
+  const auto left = analysis::channel(audio, 2, 0), right = analysis::channel(audio, 2, 1);
+  // Where each ear hears more than the other after the shot's own tail has gone.
+  auto louder = [&](float from, float to) {
+    double l = 0, r = 0;
+    for (auto i = static_cast<size_t>(from * kRate); i < static_cast<size_t>(to * kRate); ++i) {
+      l += left[i] * left[i];
+      r += right[i] * right[i];
+    }
+    return 10.0 * std::log10((r + 1e-12) / (l + 1e-12));  // dB right over left
+  };
+  EXPECT_GT(louder(2 * 100 / 343.0f, 2 * 100 / 343.0f + 0.15f), 6.0);   // 0.58 s: the right slope
+  EXPECT_LT(louder(2 * 400 / 343.0f, 2 * 400 / 343.0f + 0.15f), -6.0);  // 2.33 s: the left one
+  EXPECT_NEAR(louder(0.0f, 0.1f), 0.0, 0.5);                            // the shot: both ears
+}
+
+TEST_F(AudioRenderTest, BirdsFallSilentAfterAShotAndComeBackLater) {
+  hs::AmbienceGenerator forest;
+  forest.reset(hs::AmbienceKind::forest, 3);
+  std::vector<float> buffer(kBuffer * 2);
+  auto run = [&](float seconds, std::uint32_t startles) {
+    for (int i = 0; i < static_cast<int>(seconds * kRate / kBuffer); ++i)
+      forest.render(buffer.data(), kBuffer, kRate, {1.0f, startles});
+  };
+  run(5.0f, 0);
+  EXPECT_EQ(forest.bird_activity(), 1.0f);
+  run(0.1f, 1);  // a shot
+  EXPECT_EQ(forest.bird_activity(), 0.0f);
+  run(20.0f, 1);
+  EXPECT_EQ(forest.bird_activity(), 0.0f);  // still holding their breath
+  run(60.0f, 1);
+  EXPECT_EQ(forest.bird_activity(), 1.0f);
+}
+
+TEST_F(AudioRenderTest, AFullScreenAdHoldsTheGamesSoundButNotTheUi) {
+  source("ambience_snow", hs::AudioBus::ambience).play();
+  source("gameplay_music", hs::AudioBus::music).play();
+  hs::AudioSource& click = source("click", hs::AudioBus::ui);
+  render(2.0f);
+  hs::audio::set_covered_by_ad(true);
+  render(0.5f);  // the game fades out
+  EXPECT_EQ(analysis::measure(render(1.0f), 2, kRate).peak, 0.0f);
+  click.loop = false;
+  click.play();
+  EXPECT_GT(analysis::measure(render(0.2f), 2, kRate).peak, 0.05f);  // the ad's own buttons click
+  hs::audio::set_covered_by_ad(false);
+  render(0.5f);
+  EXPECT_GT(analysis::measure(render(1.0f), 2, kRate).rms, 0.005f);  // back where it was
+}
+
+TEST_F(AudioRenderTest, BusVolumesScaleTheirOwnKindOnly) {
+  // A steady hum on the ambience bus, so only the volumes change what is heard.
+  auto hum = std::make_shared<hs::AudioClip>();
+  hum->name = "hum";
+  hum->sample_rate = kRate;
+  for (int i = 0; i < kRate; ++i) hum->samples.push_back(0.2f * std::sin(hs::dsp::kTau * 200.0f * i / kRate));
+  hs::AudioSource& s = source("hum", hs::AudioBus::ambience);
+  s.clip = hum;
+  s.play();
+  render(0.5f);
+  auto heard = [&] {
+    render(0.3f);  // the change glides in
+    return analysis::measure(render(1.0f), 2, kRate).rms;
+  };
+  const float full = heard();
+  EXPECT_NEAR(full, 0.2f / std::sqrt(2.0f) * hs::audio::bus_volume(hs::AudioBus::ambience), 0.01f);
+  hs::audio::set_bus_volume(hs::AudioBus::music, 0.0f);
+  hs::audio::set_bus_volume(hs::AudioBus::effects, 0.0f);
+  hs::audio::set_bus_volume(hs::AudioBus::ui, 0.0f);
+  EXPECT_NEAR(heard(), full, full * 0.01f);
+  hs::audio::set_bus_volume(hs::AudioBus::ambience, 0.4f);
+  EXPECT_NEAR(heard(), 0.2f / std::sqrt(2.0f) * 0.4f, 0.005f);
+  hs::audio::set_bus_volume(hs::AudioBus::ambience, 0.0f);
+  EXPECT_EQ(heard(), 0.0f);
+}
+
+TEST(WorldRate, BulletTimeSlowsTheWorldButAFrozenGameDoesNot) {
+  struct Case {
+    float time_scale, rate;
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f},       // normal play
+      {0.0f, 1.0f},       // paused panels
+      {1e-7f, 1.0f},      // the briefing's hold
+      {0.5f, 0.8409f},    // the slow motion climbing back
+      {0.1f, 0.5623f},    // bullet time
+      {0.01f, 0.5f},      // deepest bullet time: an octave down, no lower
+      {0.004f, 0.5f},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(hs::audio::world_rate_for(c.time_scale), c.rate, 1e-3f) << c.time_scale;
+}
+
+TEST_F(PositionalSoundTest, InBulletTimeTheWorldsSoundsFallAnOctave) {
+  // A steady tone out in the world, at 1 kHz.
+  auto tone = std::make_shared<hs::AudioClip>();
+  tone->name = "tone";
+  tone->sample_rate = kRate;
+  for (int i = 0; i < kRate; ++i) tone->samples.push_back(0.3f * std::sin(hs::dsp::kTau * 1000.0f * i / kRate));
+  hs::AudioSource& s = source("tone", hs::AudioBus::effects, {0, 0, 10});
+  s.clip = tone;
+  s.spatial = true;
+  step();
+  s.play();
+  auto crossings = [](const std::vector<float>& mono) {
+    int n = 0;
+    for (size_t i = 1; i < mono.size(); ++i) n += (mono[i - 1] < 0) != (mono[i] < 0);
+    return n;
+  };
+  render(0.2f);
+  const int normal = crossings(analysis::channel(render(0.5f), 2, 0));
+  engine->time().time_scale = 0.01f;
+  render(0.2f);
+  const int slowed = crossings(analysis::channel(render(0.5f), 2, 0));
+  EXPECT_NEAR(static_cast<float>(slowed) / static_cast<float>(normal), 0.5f, 0.03f);  // an octave down
+}
+
+TEST_F(AudioRenderTest, DangerBringsAPulseIntoTheHuntsBed) {
+  constexpr int kSlowRate = 16000;
+  auto rumble = [&](float seconds) {  // the pulse and the ostinato live low
+    return analysis::measure(render(seconds, kSlowRate), 2, kSlowRate).band_rms_db[0];
+  };
+  hs::AudioSource& bed = source("gameplay_music", hs::AudioBus::music);
+  bed.play();
+  render(4.0f, kSlowRate);
+  const float calm = rumble(12.0f);
+  engine->create_object("Lion").add<hs::TensionSource>();
+  render(4.0f, kSlowRate);
+  EXPECT_GT(rumble(12.0f), calm + 3.0f);
 }

@@ -59,11 +59,14 @@ void AudioMixer::sync(const MixSnapshot& snapshot) {
           if (streams_[s].used) continue;
           streams_[s].used = true;
           c.stream = static_cast<int>(s);
+          // Each start of a piece is its own performance: the bed that comes back when the
+          // scope goes down does not open the same way every time.
           const AudioStream& st = *clip->stream;
+          const auto seed = st.seed + static_cast<std::uint32_t>(v.id) * 7919u;
           if (st.kind == AudioStream::Kind::ambience)
-            streams_[s].ambience.reset(st.ambience, st.seed);
+            streams_[s].ambience.reset(st.ambience, seed);
           else
-            streams_[s].music.reset(st.music, st.seed);
+            streams_[s].music.reset(st.music, seed);
           break;
         }
         if (c.stream < 0) continue;  // every slot busy: it waits, like a voice
@@ -197,10 +200,10 @@ void AudioMixer::mix_chunk(float* out, int frames, int channels, int sample_rate
     float g = clamp01(s.bus_volume[static_cast<size_t>(b)]);
     if (s.covered && static_cast<AudioBus>(b) != AudioBus::ui) g = 0.0f;
     g *= dsp::db_to_gain(kBulletTimeDuckDb[b] * slow);
-    // Bus changes glide over a tenth of a second.
-    const float share = std::min(1.0f, static_cast<float>(frames) / (0.1f * static_cast<float>(sample_rate)));
-    bus_to[static_cast<size_t>(b)] = applied_bus_[static_cast<size_t>(b)] +
-                                     (g - applied_bus_[static_cast<size_t>(b)]) * share;
+    // Bus changes glide, at most the whole range in a tenth of a second, and arrive.
+    const float most = static_cast<float>(frames) / (0.1f * static_cast<float>(sample_rate));
+    const float now = applied_bus_[static_cast<size_t>(b)];
+    bus_to[static_cast<size_t>(b)] = now + std::clamp(g - now, -most, most);
   }
   const float master_from = applied_master_ + (clamp01(s.listener_volume) - applied_master_) * from;
   const float master_to = applied_master_ + (clamp01(s.listener_volume) - applied_master_) * to;

@@ -171,7 +171,8 @@ void MusicGenerator::on_step() {
   };
 
   if (pos == 0) {  // the bar's chord, with wide pads
-    const float pad = piece_ == MusicPiece::menu ? 0.040f : (piece_ == MusicPiece::scope ? 0.030f : 0.045f);
+    float pad = piece_ == MusicPiece::menu ? 0.040f : (piece_ == MusicPiece::scope ? 0.030f : 0.045f);
+    if (piece_ == MusicPiece::hunt) pad *= 1.0f - 0.4f * t;  // danger thins the calm
     for (int k = 0; k < 3; ++k)
       play(Timbre::pad, midi(chord + 2 * k, 0), pad, bar_s * 0.92f, 0.2f + 0.3f * k,
            piece_ == MusicPiece::menu ? 0.5f : 1.4f, 1.8f);
@@ -201,10 +202,13 @@ void MusicGenerator::on_step() {
   if (piece_ == MusicPiece::scope && (pos == 0 || pos == 1))
     play(Timbre::drum, 36, pos == 0 ? 0.10f : 0.06f, 0.35f, 0.5f, 0.002f, 0.12f);
   if (piece_ == MusicPiece::hunt && t > 0.05f) {
+    // A heartbeat on the drum, two to a beat, and the low strings worrying at a semitone.
     if (pos == 0 || pos == 1 || pos == 4 || pos == 5)
-      play(Timbre::drum, 33, (pos % 4 == 0 ? 0.16f : 0.10f) * t, 0.4f, 0.5f, 0.002f, 0.14f);
-    play(Timbre::string, key_ - 12 + (pos % 2 == 0 ? 0 : 1), 0.030f * t, step_seconds_ * 0.85f,
-         0.45f, 0.02f, 0.08f);
+      play(Timbre::drum, 33, (pos % 4 == 0 ? 0.45f : 0.28f) * t, 0.4f, 0.5f, 0.002f, 0.16f);
+    play(Timbre::string, key_ - 12 + (pos % 2 == 0 ? 0 : 1), 0.07f * t, step_seconds_ * 0.85f,
+         0.4f, 0.02f, 0.08f);
+    play(Timbre::string, key_ + (pos % 2 == 0 ? 0 : 1), 0.025f * t, step_seconds_ * 0.85f, 0.6f,
+         0.02f, 0.08f);
   }
 }
 

@@ -19,7 +19,7 @@ struct WindShape {
 WindShape wind_shape(AmbienceKind kind) {
   switch (kind) {
     case AmbienceKind::snow:  // cold, heavy gusts low down, little between them
-      return {280.0f, 1.1f, 0.30f, 4.0f, 0.15f};
+      return {280.0f, 1.1f, 0.30f, 4.0f, 0.25f};
     case AmbienceKind::forest:  // a soft stir under the trees
       return {170.0f, 0.7f, 0.12f, 6.0f, 0.35f};
     case AmbienceKind::desert:  // dry and bright, always blowing
