@@ -1,4 +1,8 @@
-// The settings panel: graphics quality over the engine's levels, sound and music.
+// The settings panel: graphics quality over the engine's levels, sound and music, and the
+// volume of each kind of sound (music, the grounds' ambience, effects, the menus' clicks).
+#include <string>
+
+#include "platform/audio/audio.h"
 #include "platform/render/render.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/ui_kit.h"
@@ -7,6 +11,20 @@
 namespace scenes::main_menu {
 
 namespace kit = ui_kit;
+
+// A volume slider for one bus, 0..1, showing the bus's volume now; the change is heard at
+// once and lasts until the game ends, like the panel's other settings.
+void volume_slider(hs::Engine& engine, hs::SceneObject& panel, const char* name, const char* text,
+                   hs::AudioBus bus, hs::Vec2 at) {
+  kit::label(engine, std::string(name) + "Label", panel, text, {at.x - 130, at.y}, {200, 40}, 24);
+  hs::SceneObject& o = kit::box(engine, name, panel, {at.x + 90, at.y}, {220, 30});
+  o.add<hs::Image>().color = hs::Color::from_bytes(70, 70, 70);
+  hs::Slider& slider = o.add<hs::Slider>();
+  slider.set_min_value(0.0f);
+  slider.set_max_value(1.0f);
+  slider.set_value_without_notify(hs::audio::bus_volume(bus));
+  slider.add_listener([bus](float v) { hs::audio::set_bus_volume(bus, v); });
+}
 
 hs::SceneObject& build_settings_panel(hs::Engine& engine, hs::SceneObject& canvas,
                                       USER_INTERFACE& menu) {
@@ -29,6 +47,11 @@ hs::SceneObject& build_settings_panel(hs::Engine& engine, hs::SceneObject& canva
     if (SettingPanel* s = ref.get()) s->QualityFun();
   });
   settings.MySLider = slider;
+
+  volume_slider(engine, p, "MusicVolume", "MUSIC VOL", hs::AudioBus::music, {-250, 55});
+  volume_slider(engine, p, "AmbienceVolume", "NATURE VOL", hs::AudioBus::ambience, {250, 55});
+  volume_slider(engine, p, "EffectsVolume", "EFFECTS VOL", hs::AudioBus::effects, {-250, -105});
+  volume_slider(engine, p, "UiVolume", "MENUS VOL", hs::AudioBus::ui, {250, -105});
 
   kit::on_click<SettingPanel>(kit::button(engine, "SoundBtn", p, "SOUND", {-150, -20}), settings,
                               [](SettingPanel& s) { s.Soundfun(); });

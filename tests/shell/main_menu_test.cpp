@@ -116,6 +116,26 @@ TEST_F(MainMenuTest, SettingsPanelSetsQualityAndCloses) {
   EXPECT_TRUE(shown("MainMenuPanel"));
 }
 
+TEST_F(MainMenuTest, SettingsVolumesSetEachKindOfSound) {
+  menu();
+  tap("SettingsBtn");
+  const struct {
+    const char* slider;
+    hs::AudioBus bus;
+  } volumes[] = {{"MusicVolume", hs::AudioBus::music},
+                 {"AmbienceVolume", hs::AudioBus::ambience},
+                 {"EffectsVolume", hs::AudioBus::effects},
+                 {"UiVolume", hs::AudioBus::ui}};
+  for (const auto& v : volumes) {
+    SCOPED_TRACE(v.slider);
+    hs::Slider* slider = engine->find(v.slider)->get_component<hs::Slider>();
+    EXPECT_FLOAT_EQ(slider->value(), hs::audio::bus_volume(v.bus));  // shows what plays
+    slider->set_value(0.3f);
+    EXPECT_FLOAT_EQ(hs::audio::bus_volume(v.bus), 0.3f);
+  }
+  EXPECT_FLOAT_EQ(hs::audio::bus_volume(hs::AudioBus::music), 0.3f);  // each its own
+}
+
 TEST_F(MainMenuTest, CharacterArrowsOnlyLogAndKeepTheCharacter) {
   USER_INTERFACE::index = 1;
   menu();

@@ -7,9 +7,10 @@
 
 namespace hs::audio_analysis {
 
-// The bands the reports speak of: rumble, body, presence, air.
-inline constexpr std::array<float, 5> kBandEdges{20.0f, 250.0f, 1000.0f, 4000.0f, 12000.0f};
-inline constexpr int kBands = 4;
+// The bands the reports speak of: octaves from the lowest rumble to the air.
+inline constexpr std::array<float, 9> kBandEdges{20.0f,   125.0f,  250.0f,  500.0f, 1000.0f,
+                                                 2000.0f, 4000.0f, 8000.0f, 16000.0f};
+inline constexpr int kBands = 8;
 std::string band_name(int band);  // "20-250 Hz" ...
 
 struct Levels {
