@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/autoplay/player.h"
 #include "app/common/options.h"
 
 using hs::app::parse_options;
@@ -51,4 +52,13 @@ TEST(Options, ErrorsQuoteOnlyAShortPrefixOfTheInput) {
     EXPECT_LT(r.error.size(), 200u) << r.error.substr(0, 80);
     EXPECT_NE(r.error.find("bytes)"), std::string::npos) << "says how long the value was";
   }
+}
+
+TEST(Options, AMissionListThatDoesNotReadIsQuotedShort) {
+  const std::string huge = "0-29," + std::string(1 << 20, '9');
+  const hs::autoplay::MissionListParse list = hs::autoplay::parse_mission_list(huge);
+  EXPECT_TRUE(list.missions.empty());
+  EXPECT_NE(list.error.find("0 to 29"), std::string::npos);
+  EXPECT_LT(list.error.size(), 200u);
+  EXPECT_EQ(hs::autoplay::parse_mission_list("0,3,5-7").missions, (std::vector<int>{0, 3, 5, 6, 7}));
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/ad_sdk/ad_screen.h"
+#include "platform/services/files.h"
 
 namespace hs::autoplay {
 namespace {
@@ -32,13 +33,13 @@ MissionListParse parse_mission_list(const std::string& text) {
                         ? to_int(part, a) && (b = a, true)
                         : to_int(part.substr(0, dash), a) && to_int(part.substr(dash + 1), b);
     if (!ok || a < 0 || b > kLastMission || a > b) {
-      r.error = "missions are 0 to 29, as a list like 0-29 or 0,3,5-7, not " + text;
+      r.error = "missions are 0 to 29, as a list like 0-29 or 0,3,5-7, not " + quote_input(text);
       r.missions.clear();
       return r;
     }
     for (int m = a; m <= b; ++m) r.missions.push_back(m);
   }
-  if (r.missions.empty()) r.error = "no missions in " + text;
+  if (r.missions.empty()) r.error = "no missions in " + quote_input(text);
   return r;
 }
 

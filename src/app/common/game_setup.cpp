@@ -73,7 +73,7 @@ bool load_first_scene(Engine& engine, const Options& options) {
     return true;
   }
   if (engine.build_index_of(options.scene) < 0) {
-    log_error("--scene: no scene named '" + options.scene + "' in the build list");
+    log_error("--scene: no scene named '" + quote_input(options.scene) + "' in the build list");
     return false;
   }
   apply_cross_scene_options(options);
