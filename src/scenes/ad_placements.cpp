@@ -40,7 +40,8 @@ hs::SceneObject& house_icon(hs::Engine& engine, hs::SceneObject& parent, const c
   if (rotating) kit::box(engine, "NextIcon", icon, {0, 0}, {side, side});
   hs::Button* cross = nullptr;
   if (closable)
-    cross = &kit::button(engine, "cross", icon, "X", {side / 2, side / 2}, {36, 36},
+    // In the icon's corner, so it lies on screen wherever the icon does.
+    cross = &kit::button(engine, "cross", icon, "X", {side / 2 - 18, side / 2 - 18}, {36, 36},
                          Color::from_bytes(150, 45, 40));
   AdIcon_Shower& shower = icon.add<AdIcon_Shower>();
   kit::on_click<AdIcon_Shower>(tap, shower, [](AdIcon_Shower& s) { s.on_Icon_Click(); });

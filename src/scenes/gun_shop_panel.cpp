@@ -211,7 +211,8 @@ hs::SceneObject& build_gun_shop(hs::Engine& engine, hs::SceneObject& selection_p
   hs::SceneObject& panel = kit::panel(engine, "GunSelectionPanel", selection_panel, false);
   selection.GunSelectionPanel = panel;
   Shop& shop = panel.add<Shop>();
-  kit::label(engine, "Title", panel, "CHOOSE YOUR RIFLE", {0, 300}, {700, 60}, 44);
+  kit::label(engine, "Title", panel, "CHOOSE YOUR RIFLE",
+             kit::clear_of_top_banner({0, 300}, {700, 60}), {700, 60}, 44);
   for (int n = 0; n < kRifles; ++n) shop.Gun_Specification.push_back(spec_card(engine, panel, n));
   build_messages(engine, panel, shop);
   build_display(engine, shop, selection);

@@ -18,6 +18,10 @@ using hs::Vec2;
 constexpr int kMissionButtons = 30;
 constexpr int kColumns = 6;
 const Color kCardBackdrop = Color::from_bytes(16, 26, 18, 250);
+// While a mission's card is open the grid lies under a shade, out of sight and out of reach.
+const Color kGridShade = Color::from_bytes(8, 14, 10, 235);
+// Asked when the panel is built: the platform is known by then.
+Vec2 title_pos() { return ui_kit::clear_of_top_banner({0, 290}, {800, 70}); }
 const Color kMarker = Color::from_bytes(250, 220, 110, 160);
 
 using Selection = LevelSelection_Tarn;
@@ -53,7 +57,9 @@ hs::SceneObject& mission_card(hs::Engine& engine, hs::SceneObject& container, in
                               const MissionCardText& text, Selection& selection) {
   hs::SceneObject& card =
       kit::box(engine, "Mission" + std::to_string(mission + 1), container, {0, -20}, {760, 440});
-  card.add<hs::Image>().color = kCardBackdrop;
+  // Everything below the title band, the grid included (the card sits 20 units low).
+  kit::image(engine, "GridShade", card, {0, -50}, {1280, 580}, kGridShade);
+  kit::image(engine, "CardBackdrop", card, {0, 0}, {760, 440}, kCardBackdrop);
   kit::label(engine, "Number", card, "MISSION " + std::to_string(mission + 1), {0, 170}, {600, 60},
              40);
   kit::label(engine, "Hunt", card, text.hunt, {0, 70}, {700, 60}, 34);
@@ -71,9 +77,9 @@ void build_mission_list(hs::Engine& engine, hs::SceneObject& panel, Selection& s
   hs::SceneObject& list = kit::panel(engine, "LevelsSelectionPanel", panel);
   selection.LevelsSelectionPanel = list;
   selection.titleTxt[0] =
-      kit::label(engine, "TitleMissions", list, "SELECT MISSION", {0, 290}, {800, 70}, 48).object();
+      kit::label(engine, "TitleMissions", list, "SELECT MISSION", title_pos(), {800, 70}, 48).object();
   hs::Text& card_title =
-      kit::label(engine, "TitleBriefing", list, "MISSION BRIEFING", {0, 290}, {800, 70}, 48);
+      kit::label(engine, "TitleBriefing", list, "MISSION BRIEFING", title_pos(), {800, 70}, 48);
   card_title.object().set_active(false);
   selection.titleTxt[1] = card_title.object();
 
@@ -103,7 +109,8 @@ void build_mission_list(hs::Engine& engine, hs::SceneObject& panel, Selection& s
 void build_environment_choice(hs::Engine& engine, hs::SceneObject& panel, Selection& selection) {
   hs::SceneObject& env = kit::panel(engine, "EnvirponmentPanel", panel, false);
   selection.EnvirponmentPanel = env;
-  kit::label(engine, "Title", env, "CHOOSE ENVIRONMENT", {0, 290}, {800, 70}, 48);
+  kit::label(engine, "Title", env, "CHOOSE ENVIRONMENT", kit::clear_of_top_banner({0, 290}, {800, 70}),
+             {800, 70}, 48);
   struct Choice {
     const char* name;
     const char* caption;

@@ -1,6 +1,9 @@
 #include "scenes/ui_kit.h"
 
+#include <cmath>
+
 #include "platform/render/render.h"
+#include "platform/services/device.h"
 
 namespace scenes::ui_kit {
 
@@ -59,6 +62,16 @@ hs::Button& button(hs::Engine& engine, const std::string& name, hs::SceneObject&
   hs::Button& b = o.add<hs::Button>();
   label(engine, "Text", o, caption, {0, 0}, size, 26);
   return b;
+}
+
+hs::Vec2 clear_of_top_banner(hs::Vec2 pos, hs::Vec2 size) {
+  if (!hs::is_android()) return pos;
+  constexpr float kGap = 6;
+  const float top_of_canvas = 360;
+  const bool beside = std::abs(pos.x) >= kTopBannerWidth / 2 + size.x / 2;
+  const float banner_foot = top_of_canvas - kTopBannerHeight - kGap;
+  if (beside || pos.y + size.y / 2 <= banner_foot) return pos;
+  return {pos.x, banner_foot - size.y / 2};
 }
 
 }  // namespace scenes::ui_kit

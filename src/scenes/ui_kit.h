@@ -30,6 +30,12 @@ hs::Button& button(hs::Engine& engine, const std::string& name, hs::SceneObject&
                    const std::string& caption, hs::Vec2 pos, hs::Vec2 size = {220, 64},
                    hs::Color color = hs::Color::from_bytes(58, 86, 52));
 
+// On a phone a banner can sit at the top centre (320 x 50 units, scaled as the canvas is):
+// a title placed `pos` from a full-size panel's centre moves down just below it. Elsewhere,
+// or where it does not meet that place, the position stays.
+inline constexpr float kTopBannerWidth = 320, kTopBannerHeight = 50;
+hs::Vec2 clear_of_top_banner(hs::Vec2 pos, hs::Vec2 size);
+
 // Calls `fn(component)` on click while the component exists.
 template <class T>
 void on_click(hs::Button& button, T& component, std::function<void(T&)> fn) {
