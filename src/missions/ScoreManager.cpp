@@ -48,7 +48,9 @@ void ScoreManager::on_frame() {
 void ScoreManager::on_overlay(hs::Overlay& overlay) {
   hs::OverlayStyle big = skin.value_or(hs::Overlay::label_style());
   big.font_size = 35;
-  big.color = hs::Color::black();
+  // Light, as every HUD text: the renderer rims it dark, so it reads on the scope's black
+  // ring, the failure panel and bright snow alike.
+  big.color = hs::Color::white();
   big.alignment = hs::TextAnchor::upper_left;
   hs::OverlayStyle small = big;
   small.font_size = 20;

@@ -1,5 +1,6 @@
 #include "missions/Timer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/GlobalScripts.h"
@@ -10,9 +11,12 @@
 
 std::string Timer::ClockText(float seconds_left, std::string* minutes_out,
                              std::string* seconds_out) {
-  std::string m = std::to_string(static_cast<long long>(std::trunc(seconds_left)) / 60);
-  long long rounded = std::llround(std::fmod(seconds_left, 60.0f));
-  std::string s = std::to_string(rounded);
+  // The whole clock is rounded first, so 59.7 s reads "1:00", never "0:60"; seconds always
+  // take two digits.
+  const long long total = std::max(0LL, std::llround(seconds_left));
+  std::string m = std::to_string(total / 60);
+  const long long sec = total % 60;
+  std::string s = (sec < 10 ? "0" : "") + std::to_string(sec);
   if (minutes_out) *minutes_out = m;
   if (seconds_out) *seconds_out = s;
   return m + ":" + s;

@@ -7,11 +7,13 @@
 
 namespace {
 
-TEST(ClockText, WholeMinutesAndRoundedSeconds) {
+TEST(ClockText, MinutesAndTwoDigitSecondsOfTheRoundedTime) {
   struct Case {
     float left;
     const char* shown;
-  } cases[] = {{125.7f, "2:6"}, {59.7f, "0:60"}, {120.0f, "2:0"}, {9.9f, "0:10"}, {0.4f, "0:0"}};
+  } cases[] = {{125.7f, "2:06"}, {59.7f, "1:00"}, {119.6f, "2:00"}, {120.0f, "2:00"},
+               {69.0f, "1:09"},  {9.9f, "0:10"},  {9.2f, "0:09"},   {0.4f, "0:00"},
+               {-3.0f, "0:00"},  {600.0f, "10:00"}};
   for (const Case& c : cases) EXPECT_EQ(Timer::ClockText(c.left), c.shown) << c.left;
 }
 
@@ -30,7 +32,7 @@ TEST_F(ClockTest, BriefingHoldsTheSceneAndTheClockUntilOk) {
   EXPECT_FLOAT_EQ(hs::time().time_scale, 1.0f);
   EXPECT_TRUE(GlobalScripts::GameStarted);
   step();
-  EXPECT_EQ(timer().timerText->text, "2:0");
+  EXPECT_EQ(timer().timerText->text, "2:00");
   step_seconds(5);
   EXPECT_NEAR(timer().time, 115.0f, 0.05f);
 }

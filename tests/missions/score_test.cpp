@@ -56,7 +56,7 @@ TEST_F(ScoreOverlayTest, DrawsScoreBestAndTheLastHitOverTheScreen) {
   ASSERT_NE(score, nullptr);
   EXPECT_EQ(score->rect, (hs::Rect{20, 20, 300, 40}));
   EXPECT_EQ(score->style.font_size, 35);
-  EXPECT_EQ(score->style.color, hs::Color::black());
+  EXPECT_EQ(score->style.color, hs::Color::white()) << "light text, read on dark and bright";
   const hs::OverlayCommand* best = overlay.find("BEST 1200 M.");
   ASSERT_NE(best, nullptr);
   EXPECT_EQ(best->style.font_size, 20);

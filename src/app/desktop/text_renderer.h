@@ -10,6 +10,14 @@
 
 namespace hs::desktop {
 
+// Text at least this light (0..1, by eye; pure red is 0.3) is drawn with a dark outline:
+// everything but dark text on light buttons.
+inline constexpr float kOutlineFromLightness = 0.25f;
+inline constexpr float kOutlineAlpha = 0.85f;
+bool outlined(Color colour);
+// The outline's width in pixels for text of `pixel_size`.
+float outline_width(int pixel_size);
+
 class TextRenderer {
  public:
   explicit TextRenderer(Font& font) : font_(font) {}

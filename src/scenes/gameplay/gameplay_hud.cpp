@@ -19,6 +19,8 @@ using Hud = GamePlay_UI_Handler_Tarn;
 const hs::Color kPanel = hs::Color(0, 0, 0, 0.7f);
 const hs::Color kGo = hs::Color::from_bytes(40, 110, 50);
 const hs::Color kStop = hs::Color::from_bytes(150, 45, 40);
+// Warnings in text: a light red that stands off the dark panels (the renderer rims it).
+const hs::Color kWarning = hs::Color::from_bytes(255, 96, 80);
 
 void bind(hs::Button& button, Hud& hud, void (Hud::*handler)()) {
   kit::on_click<Hud>(button, hud, [handler](Hud& h) { (h.*handler)(); });
@@ -50,13 +52,10 @@ void music(hs::Engine& engine, hs::SceneObject& parent, const char* name, const 
 }
 
 void build_play_labels(hs::Engine& engine, hs::SceneObject& canvas, Hud& hud, Timer& timer) {
-  hud.Animalname = kit::label(engine, "Animalname", canvas, "", {0, 320}, {700, 50}, 34);
+  hud.Animalname = kit::label(engine, "Animalname", canvas, "",
+                              kit::clear_of_top_banner({0, 320}, {700, 50}), {700, 50}, 34);
   hud.HuntedAnimal = kit::label(engine, "HuntedAnimal", canvas, "0/0", {-540, 250}, {200, 50}, 34);
   timer.timerText = kit::label(engine, "timerText", canvas, "", {540, 320}, {200, 50}, 34);
-  hs::Text& up = kit::label(engine, "Timeup", canvas, "TIME UP", {0, 80}, {600, 100}, 72);
-  up.color = hs::Color::red();
-  up.object().set_active(false);
-  timer.Timeup = ref(up.object());
 
   hs::Text& hit = kit::label(engine, "hitText", canvas, "HEAD SHOT", {0, 160}, {500, 60}, 44);
   hit.color = hs::Color::from_bytes(255, 210, 60);
@@ -102,7 +101,8 @@ void build_panels(hs::Engine& engine, hs::SceneObject& canvas, Hud& hud) {
   bind(kit::button(engine, "Home", won, "HOME", {0, -140}, {260, 70}), hud, &Hud::OnTapHome);
   hud.successPanel = ref(won);
 
-  hs::SceneObject& lost = outcome_panel(engine, canvas, "failedPanel", "MISSION FAILED", kStop);
+  hs::SceneObject& lost =
+      outcome_panel(engine, canvas, "failedPanel", "MISSION FAILED", kWarning);
   bind(kit::button(engine, "Restart", lost, "RESTART", {0, 0}, {260, 70}, kGo), hud,
        &Hud::OnTapRestart);
   bind(kit::button(engine, "Home", lost, "HOME", {0, -90}, {260, 70}), hud, &Hud::OnTapHome);
@@ -130,6 +130,14 @@ void build_panels(hs::Engine& engine, hs::SceneObject& canvas, Hud& hud) {
   bar.set_fill_amount(0);
   hud.loadingimage = bar;
   hud.loadingPanel = ref(loading);
+}
+
+// Over the failure panel the clock's end brings up, between its title and its buttons.
+void build_time_up(hs::Engine& engine, hs::SceneObject& canvas, Timer& timer) {
+  hs::Text& up = kit::label(engine, "Timeup", canvas, "TIME UP", {0, 110}, {600, 80}, 64);
+  up.color = kWarning;
+  up.object().set_active(false);
+  timer.Timeup = ref(up.object());
 }
 
 void build_tracker_labels(hs::Engine& engine, hs::SceneObject& canvas, ObjectiveHandler& tracker) {
@@ -168,6 +176,7 @@ void build_hud(hs::Engine& engine, Hud& hud, Timer& timer, ObjectiveHandler& tra
   build_tracker_labels(engine, canvas, tracker);
   build_briefing(engine, canvas, hud);
   build_panels(engine, canvas, hud);
+  build_time_up(engine, canvas, timer);
   music(engine, canvas, "slidermusic", "zoom_music", false, hud.slidermusic);
   music(engine, canvas, "gameplaymusic", "gameplay_music", true, hud.gameplaymusic);
 }
