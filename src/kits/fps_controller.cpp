@@ -1,5 +1,6 @@
 #include "kits/fps_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/input/touch_input.h"
@@ -68,8 +69,15 @@ void FPSController::apply_view(float dt) {
   transform().set_rotation(Quat::euler(0, yaw_, 0));
   SceneObject* v = view.get();
   if (!v) return;
-  // Holding the breath steadies the scope over about half a second.
-  breath_ = lerp(breath_, clamp01(breath_hold), clamp01(dt * 4.0f));
+  // Holding the breath steadies the scope over about half a second, for as long as the
+  // lungs last; then the drift comes back until the hunter breathes and fills them again.
+  const bool holding = breath_hold > 0.5f && breath_left_ > 0.0f;
+  if (holding) {
+    breath_left_ = std::max(0.0f, breath_left_ - dt / breath_seconds);
+  } else if (breath_hold <= 0.5f) {
+    breath_left_ = std::min(1.0f, breath_left_ + dt / (breath_seconds * kRefillSlowdown));
+  }
+  breath_ = lerp(breath_, holding ? clamp01(breath_hold) : 0.0f, clamp01(dt * 4.0f));
   Vec3 noise{};
   if (scope_noise) {
     float t = static_cast<float>(time().time);

@@ -41,11 +41,17 @@ class FPSController : public Component {
   float noise_amount = 0.6f;  // degrees of drift at full breath
   Vec3 camera_roll_offset{};  // Euler degrees added to the view, fades out
   float breath_hold = 0.0f;   // 0 breathing .. 1 held: calms the drift
+  float breath_seconds = 5.0f;  // how long a full breath can be held
+  static constexpr float kRefillSlowdown = 1.5f;  // breathing again takes this much longer
 
   // Read by the rifle.
   Vec3 body_velocity() const;
   Vec2 look_change() const { return look_change_; }        // last frame's pitch and yaw change
   Vec3 move_direction() const { return move_direction_; }  // local: x sideways, z ahead
+  // Breath left to hold, 1 full .. 0 spent (the HUD's gauge).
+  float breath_left() const { return breath_left_; }
+  // How much the held breath calms the scope right now, 0 .. 1.
+  float breath_steadiness() const { return breath_; }
   float pitch() const { return pitch_; }  // the aim, without the kick
   // The pitch the view shows: the aim lifted by what is left of the kick.
   float view_pitch() const { return clamp(pitch_ - recoil, -pitch_limit, pitch_limit); }
@@ -64,6 +70,7 @@ class FPSController : public Component {
   void apply_view(float dt);
   float pitch_ = 0.0f, yaw_ = 0.0f;
   float breath_ = 0.0f;  // eased breath hold
+  float breath_left_ = 1.0f;
   Vec2 look_change_{};
   Vec3 move_direction_{};
 };

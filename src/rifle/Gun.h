@@ -34,6 +34,7 @@ class Gun : public bulletRayHit {
   static inline hs::RunValue<bool>& camDetachChk = BulletTimeState::camDetachChk;
 
   bool Active = true;
+  std::string DisplayName;  // the rifle's name, as the shop's card gives it
   hs::Template Bullets;
   hs::Template Shell;
   ObjectRef ShellSpawn;

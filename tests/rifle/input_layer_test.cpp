@@ -145,6 +145,26 @@ TEST_F(ControllerTest, RecoilLiftsTheMuzzleAndSettlesBackOnTheAim) {
   EXPECT_NEAR(x > 180 ? x - 360 : x, 4.0f, 0.7f) << "the camera shows the aim (scope drift aside)";
 }
 
+// A held breath steadies the scope while the lungs last; spent, the drift returns until
+// the hunter breathes again, and the breath comes back more slowly than it went.
+TEST_F(ControllerTest, AHeldBreathLastsItsSecondsAndRefills) {
+  motor->breath_seconds = 2.0f;
+  motor->breath_hold = 1;
+  step(60);  // one second
+  EXPECT_NEAR(motor->breath_left(), 0.5f, 0.03f);
+  EXPECT_GT(motor->breath_steadiness(), 0.9f);
+  step(90);
+  EXPECT_FLOAT_EQ(motor->breath_left(), 0.0f);
+  step(60);
+  EXPECT_LT(motor->breath_steadiness(), 0.05f) << "spent: the scope drifts again";
+  EXPECT_FLOAT_EQ(motor->breath_left(), 0.0f) << "no refill while the key is held";
+  motor->breath_hold = 0;
+  step(60);
+  EXPECT_NEAR(motor->breath_left(), 1.0f / 3.0f, 0.03f);
+  step(240);
+  EXPECT_FLOAT_EQ(motor->breath_left(), 1.0f);
+}
+
 TEST_F(ControllerTest, HideGunSwitchesTheRifleCamera) {
   motor->HideGun(false);
   EXPECT_FALSE(motor->gun_camera->enabled());

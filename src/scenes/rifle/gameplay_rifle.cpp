@@ -1,6 +1,8 @@
 #include "scenes/rifle/gameplay_rifle.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "bulletcam/FollowPresets.h"
 #include "core/Layers.h"
@@ -20,7 +22,9 @@
 #include "rifle/Gun.h"
 #include "rifle/GunHanddle.h"
 #include "rifle/HitZones.h"
+#include "rifle/RifleHud.h"
 #include "scenes/gameplay/gameplay_player.h"
+#include "shell/Guns_Selection_Tarn.h"
 #include "scenes/rifle/rifle_models.h"
 #include "scenes/ui_kit.h"
 
@@ -91,6 +95,30 @@ class SliderKnob : public hs::Component {
   }
 };
 
+// Cartridges at the bottom right, the rifle's business above the middle of the foot, the
+// breath gauge under it.
+void build_rifle_readouts(hs::Engine& engine, hs::SceneObject& canvas) {
+  auto& readouts = canvas.add<RifleHud>();
+  readouts.AmmoText = kit::label(engine, "AmmoText", canvas, "", {470, -315}, {260, 50}, 34,
+                                 hs::TextAnchor::middle_right);
+  hs::Text& status = kit::label(engine, "RifleStatus", canvas, "", {0, -190}, {600, 50}, 34);
+  status.color = hs::Color::from_bytes(255, 225, 120);
+  status.object().set_active(false);
+  readouts.StatusText = status;
+  hs::SceneObject& gauge = kit::box(engine, "BreathGauge", canvas, {0, -250}, {320, 18});
+  gauge.add<hs::Image>().color = hs::Color(0, 0, 0, 0.55f);
+  kit::label(engine, "BreathLabel", gauge, hs::is_android() ? "BREATH" : "BREATH  (SHIFT)",
+             {0, 24}, {320, 28}, 18);
+  hs::Image& fill = kit::image(engine, "BreathFill", gauge, {0, 0}, {314, 12}, hs::Color::white());
+  fill.type = hs::ImageType::filled;
+  fill.fill_method = hs::FillMethod::horizontal;
+  fill.raycast_target = false;
+  gauge.get_component<hs::Image>()->raycast_target = false;
+  gauge.set_active(false);
+  readouts.BreathGauge = &gauge;
+  readouts.BreathFill = fill;
+}
+
 ScopeHud build_scope_hud(hs::Engine& engine) {
   ScopeHud h;
   hs::SceneObject& canvas = kit::canvas(engine, "RifleHUD", 5);
@@ -101,10 +129,14 @@ ScopeHud build_scope_hud(hs::Engine& engine) {
   h.scope->object().set_active(false);
   h.simple_aim = &kit::image(engine, "simpleAim", canvas, {0, 0}, {36, 36}, hs::Color::white(), "crosshair");
   h.simple_aim->raycast_target = false;
-  h.distance = &kit::label(engine, "showDistance", canvas, "", {70, -30}, {160, 36}, 24);
+  // Right of the crosshair and clear of the hit read-out centred on it.
+  h.distance = &kit::label(engine, "showDistance", canvas, "", {190, -22}, {180, 36}, 24,
+                           hs::TextAnchor::middle_left);
   h.distance->object().set_active(false);
-  h.zone = &kit::label(engine, "BodyDetectiontext", canvas, "", {70, 10}, {160, 36}, 24);
+  h.zone = &kit::label(engine, "BodyDetectiontext", canvas, "", {190, 18}, {180, 36}, 24,
+                       hs::TextAnchor::middle_left);
   h.zone->object().set_active(false);
+  build_rifle_readouts(engine, canvas);
   hs::SceneObject& zoom = kit::box(engine, "ZoomSlider", canvas, {560, 0}, {48, 360});
   zoom.add<hs::Image>().color = hs::Color(0, 0, 0, 0.4f);
   h.slider = &zoom.add<hs::Slider>();
@@ -203,12 +235,14 @@ void build_gameplay_rifle(hs::Engine& engine, const gameplay::PlayerObjects& p,
   aim.BodyDetectiontext = scope.zone;
 
   const RifleTable& table = RifleTable::Shared();
+  std::vector<Gun*> guns;
   for (size_t i = 0; i < p.guns.size() && static_cast<int>(i) < table.size(); ++i) {
     hs::SceneObject& model = *p.guns[i];
     const RifleEntry& entry = table.at(static_cast<int>(i));
     build_rifle_model(model, static_cast<int>(i), entry);
     Gun& g = add_gun(model, entry);
     wire_gun(g, cams, scope, time, i < p.dummy_guns.size() ? p.dummy_guns[i] : nullptr, model);
+    guns.push_back(&g);
   }
 
   hs::SceneObject& rig = *p.rig;
@@ -219,6 +253,13 @@ void build_gameplay_rifle(hs::Engine& engine, const gameplay::PlayerObjects& p,
   auto& holder = rig.add<GunHanddle>();
   holder.FPScamera = cams.main;
   holder.mainSlider = scope.slider;
+  // Q walks the rifles the hunter owns, from the one taken out of the shop.
+  const int count = static_cast<int>(guns.size());
+  const int chosen = count > 0 ? std::clamp<int>(Guns_Selection_Tarn::g_no, 0, count - 1) : 0;
+  for (int k = 0; k < count; ++k) {
+    const int i = (chosen + k) % count;
+    if (i == chosen || Guns_Selection_Tarn::IsOwned(i)) holder.Guns.emplace_back(guns[static_cast<size_t>(i)]);
+  }
 
   build_bullet_time(engine, time);
   for (hs::Template& t : levels.TargetsObject) t = with_hit_zones(std::move(t));

@@ -147,6 +147,7 @@ void build_rifle_model(hs::SceneObject& model, int number, const RifleEntry& e) 
 
 Gun& add_gun(hs::SceneObject& model, const RifleEntry& e) {
   Gun& g = model.add<Gun>();
+  g.DisplayName = e.name;
   g.ZoomFOVLists = e.zoom;
   g.FireRate = e.fire_rate;
   g.CooldownTime = e.cooldown;
