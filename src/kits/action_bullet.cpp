@@ -119,6 +119,7 @@ void ActionBullet::impact_test(Vec3 origin, Vec3 direction, float length, bool i
 // One impact; returns whether it ends the flight.
 bool ActionBullet::impact(const RaycastHit& h, bool in_flight) {
   struck_.push_back(h.collider_ref.handle());
+  last_impact_ = h.point;
   std::string struck_tag = h.collider->tag();
   Ref<SceneObject> struck = &h.collider->object();
   if (Rigidbody* body = h.rigidbody()) body->add_force(forward() * static_cast<float>(hit_force));

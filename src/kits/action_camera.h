@@ -186,6 +186,8 @@ class ActionBullet : public Component {
   bool launched() const { return launched_; }
   bool flight_ended() const { return flight_ended_; }
   int hit_count() const { return static_cast<int>(struck_.size()); }
+  // Where the last impact was, the bullet's own position before any.
+  Vec3 last_impact_point() const { return struck_.empty() ? transform().position() : last_impact_; }
   CameraPreset* preset() const { return preset_.get(); }
 
   void on_create() override;
@@ -214,6 +216,7 @@ class ActionBullet : public Component {
   Vec3 initial_position_{}, initial_direction_{0, 0, 1}, launch_point_{};
   Vec3 velocity_{};
   std::vector<Handle> struck_;
+  Vec3 last_impact_{};
   bool launched_ = false;
   bool flight_ended_ = false;
   bool target_reported_ = false;

@@ -20,6 +20,8 @@ class ScoreManager : public hs::Component {
   void AddScore(int score, float distance);
 
   bool ReadoutShown() const { return show_; }
+  // Takes the last hit's read-out off the screen (a new shot is being shown).
+  void HideReadout() { show_ = false; }
   int LastPoints() const { return last_points_; }
   float LastDistance() const { return last_distance_; }
 

@@ -149,6 +149,7 @@ void Gun::RestoreNormalTime() {
 }
 
 void Gun::on_frame() {
+  SkipInput();
   RestoreNormalTime();
   // A reload or a rifle switch may have put the scope away: the slider follows.
   if (Active) SyncSlider();

@@ -3,6 +3,7 @@
 // field of view and look sensitivity while zoomed, the walking sway, the bolt and reload
 // cycle, spent cases and sounds; firing, the bullet-time opening on the mission's last shot
 // and the return of control when the bullet is gone.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ class Gun : public bulletRayHit {
   static constexpr hs::Vec3 kFollowCamRestEuler{0.0f, 27.055f, 0.0f};
   static constexpr float kBulletOnDelay = 0.01f;
   static constexpr float kMinPitch = 0.5f;
+  // Game seconds (at a time scale of 0.01) from the shot to the bullet's flight.
+  static constexpr float kOpeningSeconds = 0.0005f;
+  // The time scale the fall is watched at, once the bullet has struck.
+  static constexpr float kImpactTimeScale = 0.5f;
+  static inline const char* const kSkipHint = "CLICK, TAP OR SPACE TO SKIP";
+  // Where the impact shot is taken from, metres: back along the shot, aside, up.
+  static constexpr float kImpactBack = 5.0f, kImpactSide = 3.0f, kImpactUp = 1.2f;
 
   static inline hs::RunValue<hs::Ref<Gun>> instance{nullptr};
   // Set by the look-ahead rays when the followed bullet has no target ahead.
@@ -88,6 +96,11 @@ class Gun : public bulletRayHit {
   void Shoot();
   void bulletOn();
   void CamReset();
+  // A shot of this rifle is being shown in bullet time (the follow camera has the view).
+  bool InBulletTime() const { return bulletTime_ && live_bullet() != nullptr; }
+  // The player has seen enough: normal time and the view come back at once, and the bullet
+  // flies on at full speed to whatever it was going to hit.
+  void SkipBulletTime();
 
   // Read-outs for the HUD and tests.
   int gun_state() const { return gunState; }
@@ -133,6 +146,12 @@ class Gun : public bulletRayHit {
   // A shot of this rifle slowed time; normal time comes back once its bullet is gone. Other
   // owners of the time scale (the briefing freeze, pause and outcome panels) are left alone.
   bool restorePending_ = false;
+  bool bulletTime_ = false;   // the follow camera shows this rifle's shot
+  bool impactFramed_ = false;  // the follow camera has been put where it watches the animal
+  std::uint64_t bulletTimeFrame_ = 0;
+  void SkipInput();
+  void FrameImpact(hs::SceneObject& bullet);
+  void ClearLastKillText();
 };
 
 // The look speed while zoomed, as a share of the unzoomed one, for a view of `fov` degrees.

@@ -6,6 +6,9 @@
 #include "bulletcam/follow.h"
 #include "core/GlobalScripts.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
+#include "missions/ScoreManager.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/core/random.h"
 #include "platform/core/screen.h"
 #include "kits/smooth_follow.h"
@@ -117,20 +120,27 @@ void Gun::StartBulletTime() {
   if (!cam || !cam->enabled()) return;
   cam->set_enabled(false);
   enable(gunCam.get(), false);
+  bulletTime_ = true;
+  bulletTimeFrame_ = hs::time().frame_count;
+  impactFramed_ = false;
+  ClearLastKillText();
   show(firstGun, true);
   for (auto& part : gunHideParts) show(part, false);
   if (TimeManager_Tarn* t = time.get()) t->DoSlowotion(0.01f, 300.0f);
   if (follow_cam)
     if (hs::SceneObject* end = followCamEndPosition.get())
-      hs::tween::move_to(follow_cam->object(), end->transform().position(), {.time = 0.045f});
+      hs::tween::move_to(follow_cam->object(), end->transform().position(),
+                         {.time = kOpeningSeconds});
   show(crossHairOwnUse, false);
   show(simpleAim, false);
   HS_START_ROUTINE(GunParts);
 }
 
 // The opening of a bullet-time shot; its waits are game time, so they crawl in real time.
+// The camera's swing to the bullet is over in a twentieth of a second of real time, so the
+// ride starts with the shot rather than after seconds of a still picture.
 hs::Routine Gun::GunParts() {
-  co_await hs::wait_seconds(0.0455f);
+  co_await hs::wait_seconds(kOpeningSeconds);
   hs::Camera* follow_cam = followCam.get();
   hs::SceneObject* b = live_bullet();
   if (follow_cam && b) {
@@ -160,10 +170,76 @@ hs::Routine Gun::GunParts() {
   for (auto& part : gunHideParts) show(part, true);
 }
 
+// Skipping and the impact shot ---------------------------------------------------------------
+void Gun::ClearLastKillText() {
+  if (GamePlay_UI_Handler_Tarn* hud = GamePlay_UI_Handler_Tarn::instance.get().get()) {
+    show(hud->hitText, false);
+    show(hud->ScoreText, false);
+  }
+  if (ScoreManager* score = engine().find_component<ScoreManager>()) score->HideReadout();
+}
+
+// A click, a tap or Space: every shot shown in bullet time can be skipped.
+void Gun::SkipInput() {
+  // The press that fired the shot is not a skip of it.
+  if (!InBulletTime() || hs::time().frame_count <= bulletTimeFrame_) return;
+  const hs::Input& in = hs::input();
+  if (in.get_key_down(hs::Key::space) || in.get_mouse_button_down(0)) SkipBulletTime();
+}
+
+void Gun::SkipBulletTime() {
+  if (!bulletTime_) return;
+  bulletTime_ = false;
+  HS_STOP_ROUTINE(GunParts);
+  if (hs::SceneObject* b = live_bullet()) {
+    if (auto* flight = b->get_component<hs::ActionBullet>()) flight->set_enabled(true);
+    for (int i = 0; i < 2; ++i)
+      if (hs::SceneObject* part = child(b, i)) part->set_active(false);
+  }
+  if (hs::ParticleEffect* glow = fireGlow.get()) glow->stop();
+  show(firstGun, false);
+  for (auto& part : gunHideParts) show(part, true);
+  // With the follow flag down the look-ahead rays slow nothing more and the hand-over below
+  // gives the view back this frame.
+  follow::followChk = false;
+  if (hs::Camera* follow_cam = followCam.get()) {
+    if (auto* smooth = follow_cam->get_component<hs::SmoothFollow>()) smooth->set_enabled(false);
+    hs::tween::stop_all(follow_cam->object());
+    follow_cam->transform().set_parent(nullptr);
+  }
+  if (TimeManager_Tarn* t = time.get()) t->DoSlowotion(1.0f, 1.0f);
+  hs::log_info("bullet time skipped");
+}
+
+// Once the bullet has struck, the camera leaves it and stands off to the side of the shot,
+// a few metres back, looking at where it struck: the animal fills the picture as it falls.
+void Gun::FrameImpact(hs::SceneObject& b) {
+  impactFramed_ = true;
+  hs::Camera* follow_cam = followCam.get();
+  if (!follow_cam) return;
+  if (auto* smooth = follow_cam->get_component<hs::SmoothFollow>()) smooth->set_enabled(false);
+  hs::tween::stop_all(follow_cam->object());
+  hs::Transform& t = follow_cam->transform();
+  t.set_parent(nullptr);
+  const auto* flight = b.get_component<hs::ActionBullet>();
+  const hs::Vec3 point = flight ? flight->last_impact_point() : b.transform().position();
+  hs::Vec3 ahead = b.transform().forward();
+  ahead.y = 0;
+  ahead = ahead.length() > 1e-3f ? ahead.normalized() : hs::Vec3{0, 0, 1};
+  const hs::Vec3 side = hs::cross(hs::Vec3::up(), ahead).normalized();
+  const hs::Vec3 eye = point - ahead * kImpactBack + side * kImpactSide + hs::Vec3::up() * kImpactUp;
+  t.set_position(eye);
+  t.set_rotation(hs::Quat::look_rotation((point - eye).normalized(), hs::Vec3::up()));
+  if (TimeManager_Tarn* tm = time.get()) tm->DoSlowotion(kImpactTimeScale, 1.0f);
+}
+
 // Late in the frame: the camera hand-over ----------------------------------------------------
 void Gun::on_late_frame() {
   hs::SceneObject* b = live_bullet();
   hs::Camera* follow_cam = followCam.get();
+  if (b && bulletTime_ && !impactFramed_)
+    if (auto* flight = b->get_component<hs::ActionBullet>(); flight && flight->flight_ended())
+      FrameImpact(*b);
   if (b && camDetachChk) {
     if (follow_cam) follow_cam->transform().set_parent(nullptr);
     camDetachChk = false;
@@ -184,6 +260,7 @@ void Gun::on_late_frame() {
 
 // Return of control ------------------------------------------------------------------------
 void Gun::CamReset() {
+  bulletTime_ = false;
   hs::time().time_scale = 1.0f;
   if (hs::Camera* follow_cam = followCam.get()) {
     hs::Transform& t = follow_cam->transform();

@@ -23,6 +23,7 @@ void RifleHud::on_late_frame() {
     shown_gun_ = hs::Ref<Gun>(gun);
   }
   if (hs::Text* ammo = AmmoText.get()) ammo->text = gun ? AmmoLine(gun->Clip + gun->AmmoIn, gun->AmmoPack, gun->InfinityAmmo) : "";
+  if (hs::Text* hint = SkipHint.get()) hint->object().set_active(gun && gun->InBulletTime());
   if (!gun) return;
   ShowStatus(*gun);
   ShowBreath(*gun);

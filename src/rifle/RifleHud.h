@@ -15,6 +15,7 @@ class RifleHud : public hs::Component {
   hs::Ref<hs::Text> StatusText;
   hs::Ref<hs::SceneObject> BreathGauge;
   hs::Ref<hs::Image> BreathFill;
+  hs::Ref<hs::Text> SkipHint;  // small, while a shot is shown in bullet time
 
   // "AMMO 4 / 90": cartridges ready to fire (magazine and chamber) and the reserve; the
   // reserve is left out when reloads never use it up.

@@ -1,5 +1,7 @@
 // The last shot of a mission in bullet time: the follow camera, the time-scale sequence of
 // the opening, the return of control when the bullet is gone, and the mission's success.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "kits/action_camera.h"
@@ -120,6 +122,111 @@ TEST_F(BulletTimeTest, ARockFirstOnTheLookAheadHandsTheViewBackAtOnce) {
   EXPECT_TRUE(main_camera().enabled());
   EXPECT_TRUE(gun().gunCam->enabled());
   EXPECT_FALSE(gun().followCam->enabled());
+}
+
+}  // namespace
+}  // namespace rifle_test
+
+namespace rifle_test {
+namespace {
+
+// What the player sees of a bullet-time shot: the ride starts with the shot, the last
+// kill's text is gone, the impact is watched from beside the animal, and a click, a tap or
+// Space skips the show every time, as the small hint says.
+class KillCamTest : public BulletTimeTest {
+ protected:
+  void fire() {
+    hs::input().push_key(hs::Key::left_ctrl, true);
+    step();
+    hs::input().push_key(hs::Key::left_ctrl, false);
+  }
+  bool hint_shown() { return engine->find("SkipHint") != nullptr; }
+  // Real seconds of the frames stepped until `done`, at most `frames` frames.
+  float real_seconds_until(const std::function<bool()>& done, int frames) {
+    float real = 0;
+    for (int i = 0; i < frames && !done(); ++i) {
+      step();
+      real += engine->time().unscaled_delta;
+    }
+    return real;
+  }
+};
+
+TEST_F(KillCamTest, TheRideStartsWithTheShotAndTheLastKillsTextIsGone) {
+  start_mission(0);
+  gazelle = &place_target(60);
+  gazelle->hp = 10;
+  hud().BodyShotScore();  // a kill's banner from before
+  ASSERT_TRUE(hud().hitText->active_self());
+  aim_at(part_position(*gazelle, "Body"));
+  fire();
+  ASSERT_TRUE(gun().InBulletTime());
+  EXPECT_FALSE(hud().hitText->active_self()) << "the last kill's text leaves the new shot";
+  EXPECT_FALSE(hud().ScoreText->active_self());
+  EXPECT_TRUE(hint_shown());
+  EXPECT_EQ(engine->find("SkipHint")->get_component<hs::Text>()->text, Gun::kSkipHint);
+  hs::Vec3 start = gun().live_bullet()->transform().position();
+  const float waited = real_seconds_until(
+      [&] { return hs::distance(gun().live_bullet()->transform().position(), start) > 0.5f; }, 600);
+  EXPECT_LT(waited, 0.3f) << "real seconds before the bullet moves";
+}
+
+TEST_F(KillCamTest, TheImpactIsWatchedFromBesideTheAnimal) {
+  start_mission(0);
+  gazelle = &place_target(60);
+  gazelle->hp = 10;
+  const hs::Vec3 body = part_position(*gazelle, "Body");
+  aim_at(body);
+  fire();
+  ASSERT_TRUE(gun().InBulletTime());
+  hs::SceneObject* b = gun().live_bullet();
+  ASSERT_TRUE(run_until([&] {
+    auto* flight = b ? b->get_component<hs::ActionBullet>() : nullptr;
+    return !flight || flight->flight_ended();
+  }, 20000));
+  step();
+  const hs::Camera& cam = *gun().followCam.get();
+  ASSERT_TRUE(cam.enabled()) << "the follow camera shows the impact";
+  const hs::Vec3 eye = cam.transform().position();
+  EXPECT_LT(hs::distance(eye, body), 12.0f) << "close to the animal";
+  EXPECT_GT(hs::distance(eye, body), 3.0f) << "not inside it";
+  const hs::Vec3 to_body = (body - eye).normalized();
+  EXPECT_GT(hs::dot(cam.transform().forward(), to_body), 0.95f) << "looking at it";
+  EXPECT_EQ(DamageManager::KilledAnimal, 1);
+}
+
+TEST_F(KillCamTest, SpaceOrAClickSkipsEveryShotAndTheHitStillCounts) {
+  start_mission(3);  // several kills to go, each shot is one
+  for (const char* how : {"space", "click", "space"}) {
+    wait_ready();
+    DamageManager& target = place_target(60);
+    target.hp = 1000;  // it stands, so the next shot has it too
+    aim_at(part_position(target, "Body"));
+    ASSERT_EQ(gun().simpleAim->color, hs::Color::green()) << how;
+    const int kills_missing = hud().KillTarget(GlobalScripts::CurrLevelIndex) - DamageManager::KilledAnimal;
+    if (kills_missing != 1) DamageManager::KilledAnimal = hud().KillTarget(GlobalScripts::CurrLevelIndex) - 1;
+    const float hp = target.hp;
+    fire();
+    ASSERT_TRUE(gun().InBulletTime()) << how;
+    step(3);
+    if (std::string(how) == "space") {
+      hs::input().push_key(hs::Key::space, true);
+      step();
+      hs::input().push_key(hs::Key::space, false);
+    } else {
+      hs::input().push_pointer({640, 360}, true);
+      step();
+      hs::input().push_pointer({640, 360}, false);
+    }
+    step();
+    EXPECT_FALSE(gun().InBulletTime()) << how;
+    EXPECT_TRUE(main_camera().enabled()) << how << ": the view is the player's again";
+    EXPECT_FLOAT_EQ(engine->time().time_scale, 1.0f) << how;
+    EXPECT_FALSE(hint_shown()) << how;
+    run_until([&] { return gun().live_bullet() == nullptr; }, 600);
+    EXPECT_LT(target.hp, hp) << how << ": the skipped bullet still strikes";
+    EXPECT_FLOAT_EQ(engine->time().time_scale, 1.0f) << how;
+  }
 }
 
 }  // namespace

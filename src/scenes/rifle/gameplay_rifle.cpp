@@ -116,6 +116,10 @@ void build_rifle_readouts(hs::Engine& engine, hs::SceneObject& canvas) {
   gauge.get_component<hs::Image>()->raycast_target = false;
   gauge.set_active(false);
   readouts.BreathGauge = &gauge;
+  hs::Text& skip = kit::label(engine, "SkipHint", canvas, Gun::kSkipHint, {0, -330}, {600, 30}, 18);
+  skip.color = hs::Color(1, 1, 1, 0.85f);
+  skip.object().set_active(false);
+  readouts.SkipHint = skip;
   readouts.BreathFill = fill;
 }
 
