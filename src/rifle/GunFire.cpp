@@ -208,6 +208,9 @@ void Gun::SkipBulletTime() {
     follow_cam->transform().set_parent(nullptr);
   }
   if (TimeManager_Tarn* t = time.get()) t->DoSlowotion(1.0f, 1.0f);
+  // The hunter aims again at once: the crosshair (or the scope) comes back with the view.
+  show(simpleAim, true);
+  if (Zooming) ShowAim(true);
   hs::log_info("bullet time skipped");
 }
 

@@ -5,6 +5,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "rifle/Gun.h"
 
 namespace hs::autoplay {
 namespace {
@@ -109,6 +110,8 @@ void Hunter::act(const Eyes& eyes, Hands& hands, double now) {
     fire_held_ = false;
     return;
   }
+  // The bullet's ride is worth watching: a click now would skip it.
+  if (const Gun* gun = Gun::instance.get().get(); gun && gun->InBulletTime()) return;
   if (checking_shot_) {  // did the rifle fire? A person sees the round leave
     checking_shot_ = false;
     if (rounds_in_sight(eyes) > rounds_before_) {
