@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
+#include "core/MissionTable.h"
 #include "core/SavedProgress.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -79,6 +81,11 @@ std::string play_and_kill(const std::string& dir, int life, int millis, bool aft
   return text;
 }
 
+// The missions "Unlocked" opens. Completing the last mission raises it to the mission count,
+// and the mission list writes that back to the last index when it next opens: both mean
+// every mission is open.
+int open_missions(int unlocked) { return std::min(unlocked, MissionTable::kMissionCount - 1); }
+
 // Coins plus what the rifles owned cost: a purchase moves value, it never makes or loses it.
 long long value_of(hs::Prefs& store) {
   long long value = store.get_int(SavedProgress::Coins);
@@ -108,14 +115,14 @@ TEST(KillLoopTest, TheGameKilledAtAnyMomentKeepsEverythingItReported) {
     ASSERT_TRUE(store->persistent());
     ASSERT_TRUE(log.lines().empty()) << log.texts().front();
     const long long value = value_of(*store);
-    const int unlocked = store->get_int(SavedProgress::Unlocked);
+    const int unlocked = open_missions(store->get_int(SavedProgress::Unlocked));
     EXPECT_GE(store->get_int(SavedProgress::Coins), 0);
     EXPECT_GE(value, value_before) << "coins or rifles were lost";
     EXPECT_GE(unlocked, unlocked_before) << "a mission was locked again";
     if (reported.coins >= 0) {
       ++lives_with_outcomes;
       EXPECT_GE(value, reported.coins) << "coins reported after an outcome were lost";
-      EXPECT_GE(unlocked, reported.unlocked);
+      EXPECT_GE(unlocked, open_missions(reported.unlocked));
     }
     value_before = value;
     unlocked_before = unlocked;
