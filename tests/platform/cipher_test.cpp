@@ -10,12 +10,12 @@
 
 namespace {
 
-// Known answers come from the shared test data file, read at run time, so that nothing
+// Known answers come from the published vectors in the fixtures, read at run time, so nothing
 // here is checked against this implementation's own output.
 using Section = std::map<std::string, std::string>;
 
 std::map<std::string, Section> read_known_answers() {
-  std::ifstream in(std::string(HUNTSCOPE_TESTDATA_DIR) + "/rijndael256.txt");
+  std::ifstream in(std::string(HUNTSCOPE_FIXTURES_DIR) + "/known-answers/rijndael256.txt");
   std::map<std::string, Section> sections;
   std::string line;
   std::string current;

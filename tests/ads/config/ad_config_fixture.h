@@ -55,7 +55,7 @@ inline std::string fixture_xml(const std::string& name) {
 
 // One named value of a section of rijndael256.txt.
 inline std::string known_answer(const std::string& section, const std::string& key) {
-  std::ifstream in(std::string(HUNTSCOPE_TESTDATA_DIR) + "/rijndael256.txt");
+  std::ifstream in(std::string(HUNTSCOPE_FIXTURES_DIR) + "/known-answers/rijndael256.txt");
   std::string line, current;
   while (std::getline(in, line)) {
     if (line.rfind("[", 0) == 0) {
