@@ -18,7 +18,7 @@ if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 # only the harnesses as targets. The g++ builds are not touched.
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build_dir" "${generator[@]}" \
-    -DHUNTSCOPE_FUZZ=ON -DHUNTSCOPE_BENCH=OFF
+    -DHUNTSCOPE_FUZZ=ON -DHUNTSCOPE_BENCH=OFF -DHUNTSCOPE_WERROR=ON
 fi
 cmake --build "$build_dir" --target fuzzers --parallel "$(nproc)"
 

@@ -17,7 +17,8 @@ bash "$root/scripts/setup.sh"
 run_suite() {
   local build_dir=$1
   shift
-  HUNTSCOPE_BUILD_DIR=$build_dir bash "$root/scripts/build.sh" "$@"
+  # Warnings are errors here and in CI, not in a player's own build.
+  HUNTSCOPE_BUILD_DIR=$build_dir bash "$root/scripts/build.sh" -DHUNTSCOPE_WERROR=ON "$@"
   (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900)
 }
 
