@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/config/AdDefaults.h"
 #include "ads/config/StringCipher.h"
 #include "platform/services/cipher.h"
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case 2: {
-      const hs::CipherResult plain = StringCipher::Decrypt(input, HUNTSCOPE_CONFIG_PASSWORD);
+      const hs::CipherResult plain = StringCipher::Decrypt(input, AdDefaults::ConfigPassword);
       check(plain.ok != !plain.error.empty());
       if (plain.ok) check(hs::is_valid_utf8(plain.text));
       break;
@@ -57,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3: {
       if (!hs::is_valid_utf8(input)) break;
       const hs::CipherResult sealed = hs::encrypt_envelope_with(
-          input, HUNTSCOPE_CONFIG_PASSWORD, std::string(32, '\x11'), std::string(32, '\x22'));
+          input, AdDefaults::ConfigPassword, std::string(32, '\x11'), std::string(32, '\x22'));
       check(sealed.ok);
-      const hs::CipherResult opened = hs::decrypt_envelope(sealed.text, HUNTSCOPE_CONFIG_PASSWORD);
+      const hs::CipherResult opened = hs::decrypt_envelope(sealed.text, AdDefaults::ConfigPassword);
       check(opened.ok && opened.text == input);
       break;
     }

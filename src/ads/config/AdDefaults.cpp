@@ -1,5 +1,7 @@
 #include "ads/config/AdDefaults.h"
 
+#include "config_password.h"
+
 namespace AdDefaults {
 
 const std::string_view Admobbanner = HUNTSCOPE_AD_ID_ADMOBBANNER;
