@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <optional>
@@ -103,6 +104,34 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFileAndReportsFailures) {
   EXPECT_NE(missing.error.find("missing.txt"), std::string::npos) << missing.error;
   EXPECT_FALSE(hs::file_exists(dir_ / "missing.txt"));
   EXPECT_FALSE(hs::file_exists(dir_.path())) << "a folder is not a file";
+}
+
+// Files the game writes for itself can be read by other users of an installed copy; a file
+// marked private, and the progress store with its log, only by their owner.
+TEST_F(FilesTest, WrittenFilesAreReadableByEveryoneUnlessPrivate) {
+  const ::mode_t old_mask = ::umask(022);
+  struct Case {
+    std::string name;
+    hs::FileAccess access;
+    fs::perms expected;
+  };
+  const fs::perms everyone = fs::perms::owner_read | fs::perms::owner_write |
+                             fs::perms::group_read | fs::perms::others_read;
+  const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
+  for (const Case& c : std::vector<Case>{{"Data.xml", hs::FileAccess::everyone_reads, everyone},
+                                         {"secret.txt", hs::FileAccess::owner_only, owner}}) {
+    ASSERT_TRUE(hs::write_atomic(dir_ / c.name, "first", c.access)) << c.name;
+    ASSERT_TRUE(hs::write_atomic(dir_ / c.name, "second", c.access)) << c.name;
+    EXPECT_EQ(fs::status(dir_ / c.name).permissions(), c.expected) << c.name;
+  }
+  {
+    auto store = hs::Prefs::open(dir_ / "progress.db");
+    ASSERT_TRUE(store->set_int("Coins", 5));
+    for (const char* name : {"progress.db", "progress.db-wal"}) {
+      EXPECT_EQ(fs::status(dir_ / name).permissions(), owner) << name;
+    }
+  }
+  ::umask(old_mask);
 }
 
 TEST_F(FilesTest, DataFolderChoiceFollowsSetterThenEnvironment) {

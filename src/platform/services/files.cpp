@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 namespace hs {
@@ -88,6 +90,25 @@ bool sync_folder(const fs::path& folder) {
 
 std::string temporary_prefix(const fs::path& file) {
   return "." + file.filename().string() + ".tmp-";
+}
+
+// Creates a fresh temporary file beside the target. Unlike mkstemp (always 0600) it takes
+// the mode the finished file should have, minus the user's umask as for any new file.
+int create_temporary(const fs::path& folder, const fs::path& file, mode_t mode, std::string& path) {
+  thread_local std::mt19937_64 names{std::random_device{}()};
+  constexpr int kAttempts = 64;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(names()));
+    path = (folder / (temporary_prefix(file) + suffix)).string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+mode_t mode_of(FileAccess access) {
+  return access == FileAccess::owner_only ? 0600 : 0644;
 }
 
 // A write cut short by a crash leaves its temporary file behind; the next write of the
@@ -173,15 +194,16 @@ bool file_exists(const fs::path& file) {
   return fs::is_regular_file(file, ec);
 }
 
-WriteResult write_atomic(const fs::path& file, std::span<const std::uint8_t> bytes) {
+WriteResult write_atomic(const fs::path& file, std::span<const std::uint8_t> bytes,
+                         FileAccess access) {
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return {false, "cannot create folder " + folder.string() + ": " + ec.message()};
 
   remove_stale_temporaries(folder, file);
-  std::string temp = (folder / (temporary_prefix(file) + "XXXXXX")).string();
-  int fd = ::mkstemp(temp.data());
+  std::string temp;
+  const int fd = create_temporary(folder, file, mode_of(access), temp);
   if (fd < 0) return write_failed(file, "temporary file", errno);
 
   const char* failed_step = nullptr;
@@ -207,9 +229,9 @@ WriteResult write_atomic(const fs::path& file, std::span<const std::uint8_t> byt
   return {true, {}};
 }
 
-WriteResult write_atomic(const fs::path& file, std::string_view text) {
-  return write_atomic(file,
-                      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+WriteResult write_atomic(const fs::path& file, std::string_view text, FileAccess access) {
+  return write_atomic(
+      file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), access);
 }
 
 }  // namespace hs

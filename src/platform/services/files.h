@@ -112,9 +112,13 @@ bool file_exists(const std::filesystem::path& file);
 // Replaces `file` as a whole: the bytes go to a temporary file in the same folder, which
 // is flushed to disk and renamed over the target, and the folder itself is flushed. A
 // crash at any point leaves either the old file or the new one, never a mix. Missing
-// parent folders are created.
-WriteResult write_atomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
-WriteResult write_atomic(const std::filesystem::path& file, std::string_view text);
+// parent folders are created. The file is readable by everyone (0644 less the umask) unless
+// it holds something private, so an installed game shared by several users can read it.
+enum class FileAccess { everyone_reads, owner_only };
+WriteResult write_atomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                         FileAccess access = FileAccess::everyone_reads);
+WriteResult write_atomic(const std::filesystem::path& file, std::string_view text,
+                         FileAccess access = FileAccess::everyone_reads);
 
 // ---- name-based helpers (resolve, then read or write) -------------------------------
 

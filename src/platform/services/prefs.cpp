@@ -2,7 +2,9 @@
 // once with bound values, every commit flushed to disk.
 #include "platform/services/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +22,13 @@
 namespace hs {
 namespace fs = std::filesystem;
 namespace {
+
+// Saved progress is the player's own: a store this opens for the first time is readable by
+// its owner only, and SQLite gives its log files the permissions of the store.
+void create_private_store(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
 
 bool is_damage(int rc) {
   int primary = rc & 0xff;
@@ -140,6 +149,7 @@ std::optional<Prefs::AttachFailure> Prefs::fail_damaged(const std::string& reaso
 
 std::optional<Prefs::AttachFailure> Prefs::attach(const fs::path& file) {
   const bool in_memory = file == ":memory:";
+  if (!in_memory) create_private_store(file);
   int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "cannot open");
   // A second copy of the game may hold the file for a moment; wait rather than fail.
