@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "common/engine_fixture.h"
 #include "support/temp_dir.h"
@@ -11,22 +12,22 @@ namespace {
 
 namespace analytics = hs::analytics;
 
-// The event name of a line {"name":"N","time":"YYYY-MM-DDTHH:MM:SS.mmmZ"}, or "" when the
-// line has another shape.
+// The event name of a line {"name":"N","time":"YYYY-MM-DDTHH:MM:SS.mmmZ"} (exactly these
+// two members), or "" when the line is not such a JSON object.
 std::string event_name_of(const std::string& line) {
-  const std::string head = "{\"name\":\"";
-  const std::string middle = "\",\"time\":\"";
-  const auto cut = line.find(middle);
-  if (line.rfind(head, 0) != 0 || cut == std::string::npos) return "";
-  const std::string time = line.substr(cut + middle.size());
-  const std::string pattern = "dddd-dd-ddTdd:dd:dd.dddZ\"}";
+  const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+  if (!event.is_object() || event.size() != 2 || !event.contains("name") ||
+      !event.contains("time") || !event["name"].is_string() || !event["time"].is_string())
+    return "";
+  const std::string time = event["time"];
+  const std::string pattern = "dddd-dd-ddTdd:dd:dd.dddZ";
   if (time.size() != pattern.size()) return "";
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const bool ok = pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(time[i])) != 0
                                       : time[i] == pattern[i];
     if (!ok) return "";
   }
-  return line.substr(head.size(), cut - head.size());
+  return event["name"];
 }
 
 class AnalyticsTest : public hs::testing::EngineTest {

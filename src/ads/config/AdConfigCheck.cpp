@@ -1,7 +1,7 @@
 #include "ads/config/AdConfigCheck.h"
 
-#include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "ads/config/AdIDs.h"
@@ -13,81 +13,31 @@
 
 namespace {
 
-std::string json_string(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-          out += buffer;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+// Members keep the order they are added in, so the report reads as the reader's fields do.
+using Json = nlohmann::ordered_json;
 
-std::string json_array(const std::vector<std::string>& items) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + json_string(items[i]);
-  return out + "]";
-}
-
-// Members of one JSON object, written one per line.
-class JsonObject {
- public:
-  explicit JsonObject(std::string indent) : indent_(std::move(indent)) {}
-  void add(std::string_view name, const std::string& raw_value) {
-    body_ += (body_.empty() ? "" : ",\n") + indent_ + "  " + json_string(name) + ": " + raw_value;
-  }
-  std::string str() const { return "{\n" + body_ + "\n" + indent_ + "}"; }
-
- private:
-  std::string indent_;
-  std::string body_;
-};
-
-std::string ad_ids_json() {
-  JsonObject o("  ");
+Json ad_ids_json() {
+  Json o = Json::object();
   for (const auto& s : AdIDs::id_slots())
-    o.add(s.name, s.slot->get() ? json_string(*s.slot->get()) : "null");
-  for (const auto& t : AdIDs::texts()) o.add(t.name, json_string(t.value->get()));
-  for (const auto& f : AdIDs::flags()) o.add(f.name, f.value->get() ? "true" : "false");
-  for (const auto& l : AdIDs::lists()) o.add(l.name, json_array(l.value->get()));
-  return o.str();
+    o[std::string(s.name)] = s.slot->get() ? Json(*s.slot->get()) : Json(nullptr);
+  for (const auto& t : AdIDs::texts()) o[std::string(t.name)] = t.value->get();
+  for (const auto& f : AdIDs::flags()) o[std::string(f.name)] = f.value->get();
+  for (const auto& l : AdIDs::lists()) o[std::string(l.name)] = l.value->get();
+  return o;
 }
 
-std::string order_lists_json() {
-  std::string out = "[";
+Json order_lists_json() {
+  Json out = Json::array();
   for (std::int32_t order = 0; order < AdOrders::Count; ++order)
-    out += std::string(order ? ",\n    " : "\n    ") +
-           json_array(ReaderXMLController::adorderhandler.get().tokens(order));
-  return out + "\n  ]";
+    out.push_back(ReaderXMLController::adorderhandler.get().tokens(order));
+  return out;
 }
 
-std::string reader_json(ReaderXMLData& reader) {
-  JsonObject o("  ");
-  o.add("checkAdmob", reader.checkAdmob ? "true" : "false");
-  o.add("Game_UR", json_string(reader.Game_UR));
-  o.add("Account_UR", json_string(reader.Account_UR));
+Json reader_json(ReaderXMLData& reader) {
+  Json o = Json::object();
+  o["checkAdmob"] = reader.checkAdmob;
+  o["Game_UR"] = reader.Game_UR;
+  o["Account_UR"] = reader.Account_UR;
   static constexpr std::string_view kFullscreen[] = {"Fullscreen_AdA", "Fullscreen_AdB",
                                                      "Fullscreen_AdC", "Fullscreen_AdD",
                                                      "Fullscreen_AdE", "Fullscreen_AdF"};
@@ -96,10 +46,10 @@ std::string reader_json(ReaderXMLData& reader) {
                                                 "ICON_AdI", "ICON_AdJ"};
   auto fullscreen = reader.fullscreen_links();
   for (std::size_t i = 0; i < fullscreen.size(); ++i)
-    o.add(kFullscreen[i], json_string(*fullscreen[i]));
+    o[std::string(kFullscreen[i])] = *fullscreen[i];
   auto icons = reader.icon_links();
-  for (std::size_t i = 0; i < icons.size(); ++i) o.add(kIcons[i], json_string(*icons[i]));
-  return o.str();
+  for (std::size_t i = 0; i < icons.size(); ++i) o[std::string(kIcons[i])] = *icons[i];
+  return o;
 }
 
 }  // namespace
@@ -159,7 +109,7 @@ AdConfigCheckReport run_ad_config_check(const AdConfigCheckInput& input) {
                           {XMLType::Global, &input.global_file}};
   std::vector<std::string> applied;
   std::vector<std::string> warnings;
-  std::string error_json;
+  Json error;
   for (const Stage& stage : stages) {
     if (!*stage.file) continue;
     const std::string& path = **stage.file;
@@ -172,11 +122,7 @@ AdConfigCheckReport run_ad_config_check(const AdConfigCheckInput& input) {
       reason = result.error;
     }
     if (!reason.empty()) {
-      JsonObject e("  ");
-      e.add("file", json_string(path));
-      e.add("stage", json_string(xml_type_name(stage.type)));
-      e.add("reason", json_string(reason));
-      error_json = e.str();
+      error = {{"file", path}, {"stage", xml_type_name(stage.type)}, {"reason", reason}};
       break;
     }
     applied.emplace_back(xml_type_name(stage.type));
@@ -185,11 +131,14 @@ AdConfigCheckReport run_ad_config_check(const AdConfigCheckInput& input) {
     if (stage.type != XMLType::Acount) warn_networks_without_ids(stage.type, warnings);
   }
 
-  JsonObject root("");
-  root.add("AdIDs", ad_ids_json());
-  root.add("order_lists", order_lists_json());
-  root.add("reader", reader_json(reader));
-  root.add("stages", json_array(applied));
-  if (!error_json.empty()) root.add("error", error_json);
-  return {error_json.empty(), root.str() + "\n", std::move(warnings)};
+  Json root = Json::object();
+  root["AdIDs"] = ad_ids_json();
+  root["order_lists"] = order_lists_json();
+  root["reader"] = reader_json(reader);
+  root["stages"] = applied;
+  if (!error.is_null()) root["error"] = error;
+  // A file name or reason that is not UTF-8 is shown with replacement characters rather
+  // than ending the report.
+  return {error.is_null(), root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n",
+          std::move(warnings)};
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <nlohmann/json.hpp>
 
 #include "platform/services/files.h"
 #include "platform/core/log.h"
@@ -104,7 +105,8 @@ void LocalAnalytics::log_event(std::string_view name) {
     return;
   }
   RecordedEvent event{std::string(name), utc_now()};
-  const std::string line = "{\"name\":\"" + event.name + "\",\"time\":\"" + event.time + "\"}\n";
+  const std::string line =
+      nlohmann::ordered_json{{"name", event.name}, {"time", event.time}}.dump() + "\n";
   const std::string path = events_file();
   if (path.empty() || !append_line(path, line)) {
     log_error("analytics: could not write event " + event.name + " to " + path + ": " +

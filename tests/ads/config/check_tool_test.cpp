@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "ad_config_fixture.h"
 #include "ads/config/AdConfigCheck.h"
@@ -56,40 +59,48 @@ class CheckToolTest : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-bool has(const std::string& json, const std::string& member) {
-  return json.find(member) != std::string::npos;
+using Json = nlohmann::json;
+using Strings = std::vector<std::string>;
+
+// The report as a JSON document; a report that does not parse fails the test.
+Json parsed(const std::string& text) {
+  Json j = Json::parse(text, nullptr, false);
+  EXPECT_FALSE(j.is_discarded()) << "not JSON:\n" << text;
+  return j;
 }
 
-// The line of one member ("name": value), which holds the whole value for lists.
-std::string member_line(const std::string& json, const std::string& name) {
-  const std::size_t at = json.find("\"" + name + "\": ");
-  if (at == std::string::npos) return {};
-  return json.substr(at, json.find('\n', at) - at);
+bool holds(const Json& list, const std::string& fragment) {
+  for (const Json& item : list)
+    if (item.get<std::string>().find(fragment) != std::string::npos) return true;
+  return false;
 }
 
 TEST_F(CheckToolTest, ReportsWhatTheWholeChainApplies) {
   const AdConfigCheckReport report = run_ad_config_check(chain());
   ASSERT_TRUE(report.ok) << report.json;
-  const std::string& j = report.json;
-  EXPECT_TRUE(has(j, R"("stages": ["local", "Acount", "Global"])"));
-  EXPECT_TRUE(has(j, R"("Admobbanner": "ca-app-pub-4455667788990011/2000000100")"));
-  EXPECT_TRUE(has(j, R"("UnityId": "3311225")"));
-  EXPECT_TRUE(has(j, R"("Account_Name": "Fixture Studio Global")"));
-  EXPECT_TRUE(has(j, R"("checkFull_Exit": true)"));
-  EXPECT_TRUE(has(j, R"("is_ParsingDone": true)"));
+  const Json j = parsed(report.json);
+  const Json& ids = j["AdIDs"];
+  EXPECT_EQ(j["stages"], (Strings{"local", "Acount", "Global"}));
+  EXPECT_EQ(ids["Admobbanner"], "ca-app-pub-4455667788990011/2000000100");
+  EXPECT_EQ(ids["UnityId"], "3311225");
+  EXPECT_EQ(ids["Account_Name"], "Fixture Studio Global");
+  EXPECT_EQ(ids["checkFull_Exit"], true);
+  EXPECT_EQ(ids["is_ParsingDone"], true);
   // The global file has no CheckAdmb: the account file's lists stay, blanks and all.
-  EXPECT_TRUE(has(j, R"(["admob", " fb", "", "unityad"])"));
-  EXPECT_TRUE(has(j, R"(["10", "20", "30", "40", "50", ""])"));
+  ASSERT_EQ(j["order_lists"].size(), 6u);
+  EXPECT_EQ(j["order_lists"][1], (Strings{"admob", " fb", "", "unityad"}));
+  EXPECT_EQ(j["order_lists"][5], (Strings{"10", "20", "30", "40", "50", ""}));
   // "no" in the global file withdrew the icons but kept the full-screen house ads.
-  EXPECT_TRUE(has(j, R"("checkAdIcon": false)"));
-  EXPECT_TRUE(has(j, R"("Iconlist": [])"));
-  EXPECT_TRUE(has(member_line(j, "FullInst_list"),
-                  "cdn.account2.example/house/full/com.fixture.promo5.png?dl=1\"]"));
-  EXPECT_TRUE(has(j, R"("checkAdmob": false)"));
-  EXPECT_TRUE(has(j, R"("Game_UR": "")"));
-  EXPECT_TRUE(has(j, R"("ICON_AdI": "")"));
-  EXPECT_FALSE(has(j, "\"error\""));
-  EXPECT_FALSE(has(j, kPassword));
+  EXPECT_EQ(ids["checkAdIcon"], false);
+  EXPECT_EQ(ids["Iconlist"], Json::array());
+  ASSERT_FALSE(ids["FullInst_list"].empty());
+  EXPECT_EQ(ids["FullInst_list"].back(),
+            "https://cdn.account2.example/house/full/com.fixture.promo5.png?dl=1");
+  EXPECT_EQ(j["reader"]["checkAdmob"], false);
+  EXPECT_EQ(j["reader"]["Game_UR"], "");
+  EXPECT_EQ(j["reader"]["ICON_AdI"], "");
+  EXPECT_FALSE(j.contains("error"));
+  EXPECT_EQ(report.json.find(kPassword), std::string::npos);
 }
 
 TEST_F(CheckToolTest, SlotsNeverGivenAreNull) {
@@ -97,9 +108,10 @@ TEST_F(CheckToolTest, SlotsNeverGivenAreNull) {
   const AdConfigCheckReport report =
       run_ad_config_check({kPassword, path("empty.env"), {}, {}, {}});
   ASSERT_TRUE(report.ok);
-  EXPECT_TRUE(has(report.json, R"("AdmobInter": null)"));
-  EXPECT_TRUE(has(report.json, R"("FB_InterId": null)"));
-  EXPECT_TRUE(has(report.json, "\"order_lists\": [\n    [],\n    [],"));
+  const Json j = parsed(report.json);
+  EXPECT_TRUE(j["AdIDs"]["AdmobInter"].is_null());
+  EXPECT_TRUE(j["AdIDs"]["FB_InterId"].is_null());
+  EXPECT_EQ(j["order_lists"], Json(std::vector<Strings>(6)));
 }
 
 TEST_F(CheckToolTest, InstalledAppsAreLeftOutOfTheHouseAdLists) {
@@ -108,13 +120,13 @@ TEST_F(CheckToolTest, InstalledAppsAreLeftOutOfTheHouseAdLists) {
   input.installed = {"com.fixture.promo0"};
   const AdConfigCheckReport report = run_ad_config_check(input);
   ASSERT_TRUE(report.ok);
-  const std::string icons = member_line(report.json, "Iconlist");
-  const std::string fullscreen = member_line(report.json, "FullInst_list");
-  EXPECT_FALSE(has(icons, "com.fixture.promo0.png"));
-  EXPECT_TRUE(has(icons, "cdn.account2.example/house/icons/com.fixture.promo1.png"));
-  EXPECT_FALSE(has(fullscreen, "com.fixture.promo0.png"));
-  EXPECT_TRUE(has(fullscreen, "com.fixture.promo5.png"));
-  EXPECT_TRUE(has(report.json, R"("checkAdIcon": true)"));
+  const Json report_json = parsed(report.json);
+  const Json& ids = report_json["AdIDs"];
+  EXPECT_FALSE(holds(ids["Iconlist"], "com.fixture.promo0.png"));
+  EXPECT_TRUE(holds(ids["Iconlist"], "cdn.account2.example/house/icons/com.fixture.promo1.png"));
+  EXPECT_FALSE(holds(ids["FullInst_list"], "com.fixture.promo0.png"));
+  EXPECT_TRUE(holds(ids["FullInst_list"], "com.fixture.promo5.png"));
+  EXPECT_EQ(ids["checkAdIcon"], true);
 }
 
 TEST_F(CheckToolTest, FileThatDoesNotOpenStopsTheChainThere) {
@@ -123,12 +135,34 @@ TEST_F(CheckToolTest, FileThatDoesNotOpenStopsTheChainThere) {
   input.account_file = path("damaged.env");
   const AdConfigCheckReport report = run_ad_config_check(input);
   EXPECT_FALSE(report.ok);
-  EXPECT_TRUE(has(report.json, R"("stages": ["local"])"));
-  EXPECT_TRUE(has(report.json, "\"file\": \"" + path("damaged.env") + "\""));
-  EXPECT_TRUE(has(report.json, R"("stage": "Acount")"));
-  EXPECT_TRUE(has(report.json, "Base64"));
+  const Json j = parsed(report.json);
+  EXPECT_EQ(j["stages"], Strings{"local"});
+  EXPECT_EQ(j["error"]["file"], path("damaged.env"));
+  EXPECT_EQ(j["error"]["stage"], "Acount");
+  EXPECT_NE(j["error"]["reason"].get<std::string>().find("Base64"), std::string::npos)
+      << j["error"];
   // What the packaged file set is still reported.
-  EXPECT_TRUE(has(report.json, R"("Account_Name": "Fixture Studio")"));
+  EXPECT_EQ(j["AdIDs"]["Account_Name"], "Fixture Studio");
+}
+
+// Names and reasons come from outside (file names, decoded text); the report stays JSON
+// whatever characters they hold.
+TEST_F(CheckToolTest, ReportStaysJsonWhateverTheFileNameHolds) {
+  for (const char* raw : {"quote\"and\\back.env", "tab\tnew\nline.env", "bad-\xff.env"}) {
+    const std::string name = raw;
+    write(name, "not an envelope");
+    AdConfigCheckInput input = chain();
+    input.local_file = path(name);
+    input.account_file.reset();
+    input.global_file.reset();
+    const AdConfigCheckReport report = run_ad_config_check(input);
+    EXPECT_FALSE(report.ok);
+    const Json j = parsed(report.json);
+    EXPECT_EQ(j["error"]["stage"], "local") << name;
+    if (name.find('\xff') == std::string::npos) {
+      EXPECT_EQ(j["error"]["file"], path(name));
+    }
+  }
 }
 
 TEST_F(CheckToolTest, GlobalFileThatIsNotXmlStopsTheChainThere) {
@@ -186,8 +220,9 @@ TEST_F(CheckToolTest, ProgramEncryptsDecryptsAndChecks) {
       run_tool("check --password-env PW_FOR_TEST --local " + path("made.env") + " --account " +
                path("account.env") + " --global " + path("plain.xml"));
   EXPECT_EQ(checked.status, 1);
-  EXPECT_TRUE(has(checked.out, R"("stages": ["local", "Acount"])"));
-  EXPECT_TRUE(has(checked.out, R"("stage": "Global")"));
+  const Json j = parsed(checked.out);
+  EXPECT_EQ(j["stages"], (Strings{"local", "Acount"}));
+  EXPECT_EQ(j["error"]["stage"], "Global");
 
   EXPECT_EQ(run_tool("decrypt --password-env NO_SUCH_VARIABLE_HERE " + path("made.env")).status, 2);
   EXPECT_EQ(run_tool("decrypt " + path("made.env")).status, 2);
