@@ -17,6 +17,8 @@ packages=(
   libcurl4-openssl-dev
   # ad configuration XML: expat decides well-formedness, pugixml holds the tree
   libexpat1-dev libpugixml-dev
+  # JSON the programs print (the configuration check report, analytics events)
+  nlohmann-json3-dev
   # physics and navigation
   libbullet-dev librecast-dev
   # window, input, audio, OpenGL loader
