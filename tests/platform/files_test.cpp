@@ -185,6 +185,30 @@ TEST_F(FilesTest, UncreatableDataFolderIsReportedAndProgressStaysInMemory) {
   hs::set_data_dir({});
 }
 
+// An installed program finds its assets relative to itself; only one run from this build's
+// tree also looks in the build's and the source tree's folders.
+TEST_F(FilesTest, AssetFoldersFollowWhereTheProgramRuns) {
+  const fs::path build = HUNTSCOPE_BUILD_DIR;
+  const fs::path source = HUNTSCOPE_SOURCE_DIR;
+  struct Case {
+    fs::path program_dir;
+    std::vector<fs::path> expected;
+  };
+  const std::vector<Case> cases = {
+      {"/opt/hs/bin", {"/opt/hs/bin/assets", "/opt/hs/share/huntscope"}},
+      {"/usr/games", {"/usr/games/assets", "/usr/share/huntscope"}},
+      {build / "src",
+       {build / "src" / "assets", build / "share" / "huntscope", build / "assets",
+        source / "assets"}},
+      {build.string() + "-other/src",
+       {build.string() + "-other/src/assets", build.string() + "-other/share/huntscope"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hs::asset_folders_for(c.program_dir), c.expected) << c.program_dir;
+  }
+}
+
 TEST_F(FilesTest, AssetsAreFoundInTheFirstFolderThatHoldsThem) {
   hs::set_streaming_assets_dir(dir_.path());
   ASSERT_TRUE(hs::write_atomic(dir_ / "Data.xml", "<ADDIDs/>"));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -126,17 +127,34 @@ void set_streaming_assets_dir(const fs::path& dir) {
   }
 }
 
+namespace {
+
+bool is_within(const fs::path& inner, const fs::path& outer) {
+  const fs::path a = inner.lexically_normal();
+  const fs::path b = outer.lexically_normal();
+  auto [in_b, in_a] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+  // A trailing separator of `outer` leaves an empty last part.
+  return in_b == b.end() || (std::next(in_b) == b.end() && in_b->empty());
+}
+
+}  // namespace
+
+std::vector<fs::path> asset_folders_for(const fs::path& program_dir) {
+  std::vector<fs::path> folders;
+  if (program_dir.empty()) return folders;
+  folders.push_back(program_dir / "assets");
+  folders.push_back((program_dir / ".." / "share" / "huntscope").lexically_normal());
+  if (is_within(program_dir, HUNTSCOPE_BUILD_DIR)) {
+    folders.push_back(fs::path(HUNTSCOPE_BUILD_DIR) / "assets");
+    folders.push_back(fs::path(HUNTSCOPE_SOURCE_DIR) / "assets");
+  }
+  return folders;
+}
+
 std::vector<fs::path> asset_search_dirs() {
   if (pinned_assets()) return {*pinned_assets()};
-  std::vector<fs::path> candidates;
-  if (fs::path exe = exe_dir(); !exe.empty()) {
-    candidates.push_back(exe / "assets");
-    candidates.push_back((exe / ".." / "share" / "huntscope" / "assets").lexically_normal());
-  }
-  candidates.push_back(fs::path(HUNTSCOPE_BUILD_DIR) / "assets");
-  candidates.push_back(fs::path(HUNTSCOPE_SOURCE_DIR) / "assets");
   std::vector<fs::path> found;
-  for (auto& dir : candidates) {
+  for (fs::path& dir : asset_folders_for(exe_dir())) {
     if (is_dir(dir) && std::find(found.begin(), found.end(), dir) == found.end()) {
       found.push_back(std::move(dir));
     }

@@ -71,11 +71,16 @@ PathResult data_file(std::string_view name);
 // Pins the streaming-assets folder to `dir` alone (tests); empty goes back to the search.
 void set_streaming_assets_dir(const std::filesystem::path& dir);
 
-// Folders searched for an asset, first match wins: <exe dir>/assets,
-// <exe dir>/../share/huntscope/assets (installed), <build dir>/assets (assets generated
-// by the build, such as the encrypted ad configuration), then the source tree's assets/.
-// Only folders that exist are listed.
+// Folders searched for an asset, first match wins: those of asset_folders_for(the
+// running program's folder) that exist.
 std::vector<std::filesystem::path> asset_search_dirs();
+
+// Where a program in `program_dir` looks for its assets, best first: <program_dir>/assets,
+// then the installed layout <prefix>/bin -> <prefix>/share/huntscope. Only a program that
+// runs from inside this build's own tree also looks in <build dir>/assets (what the build
+// generates, such as the encrypted ad configuration) and the source tree's assets/, so an
+// installed copy never depends on the folders it was built in.
+std::vector<std::filesystem::path> asset_folders_for(const std::filesystem::path& program_dir);
 
 // The first existing file called `name` in the search folders, or an error naming the
 // folders looked in. Escaping names are refused as for data_file.
