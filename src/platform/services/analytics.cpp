@@ -130,8 +130,8 @@ AnalyticsService& service() {
   return *installed().get();
 }
 
-void install_service(std::shared_ptr<AnalyticsService> s) {
-  installed() = std::move(s);
+void install_service(const std::shared_ptr<AnalyticsService>& s) {
+  installed() = s;
 }
 std::shared_ptr<AnalyticsService> installed_service() {
   return installed().get();

@@ -80,7 +80,7 @@ bool valid_event_name(std::string_view name);
 // The service the game uses: a LocalAnalytics unless another was installed. Making sure
 // the current engine polls it. reset_run_state() drops it.
 AnalyticsService& service();
-void install_service(std::shared_ptr<AnalyticsService> service);
+void install_service(const std::shared_ptr<AnalyticsService>& service);
 std::shared_ptr<AnalyticsService> installed_service();
 
 class AnalyticsSystem : public EngineSystem {
