@@ -171,10 +171,13 @@ TEST_F(CheckToolTest, GlobalFileThatIsNotXmlStopsTheChainThere) {
   input.global_file = path("two-roots.env");
   const AdConfigCheckReport report = run_ad_config_check(input);
   EXPECT_FALSE(report.ok);
-  EXPECT_TRUE(has(report.json, R"("stages": ["local", "Acount"])"));
-  EXPECT_TRUE(has(report.json, R"("stage": "Global")"));
-  EXPECT_TRUE(has(report.json, "junk after document element"));
-  EXPECT_TRUE(has(report.json, R"("is_ParsingDone": false)"));
+  const Json j = parsed(report.json);
+  EXPECT_EQ(j["stages"], (Strings{"local", "Acount"}));
+  EXPECT_EQ(j["error"]["stage"], "Global");
+  EXPECT_NE(j["error"]["reason"].get<std::string>().find("junk after document element"),
+            std::string::npos)
+      << j["error"];
+  EXPECT_EQ(j["AdIDs"]["is_ParsingDone"], false);
 }
 
 TEST_F(CheckToolTest, WarnsOfEveryStageThatLeavesANetworkWithoutIds) {
@@ -189,8 +192,8 @@ TEST_F(CheckToolTest, WarnsOfEveryStageThatLeavesANetworkWithoutIds) {
                                  R"(stage Global leaves network "fb" without ids)",
                                  R"(stage Global leaves network "unityad" without ids)"}));
   // The report itself is what it always was.
-  EXPECT_FALSE(has(report.json, "warning"));
-  EXPECT_TRUE(has(json_before, R"("FB_InterId": "global_7_1234567890123463")"));
+  EXPECT_EQ(report.json.find("warning"), std::string::npos);
+  EXPECT_EQ(parsed(json_before)["AdIDs"]["FB_InterId"], "global_7_1234567890123463");
 }
 
 // The development files served by scripts/dev-server.sh give every network its ids at every
@@ -204,7 +207,7 @@ TEST_F(CheckToolTest, TheDevelopmentFilesGiveEveryNetworkIds) {
       {kPassword, path("packaged.dev"), path("account.dev"), path("global.dev"), {}});
   ASSERT_TRUE(report.ok) << report.json;
   EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
-  EXPECT_TRUE(has(report.json, R"("stages": ["local", "Acount", "Global"])"));
+  EXPECT_EQ(parsed(report.json)["stages"], (Strings{"local", "Acount", "Global"}));
 }
 
 TEST_F(CheckToolTest, ProgramEncryptsDecryptsAndChecks) {
