@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "platform/core/log.h"
-#include "platform/services/prefs.h"
 #include "platform/core/run_state.h"
+#include "platform/services/prefs.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -269,6 +269,8 @@ TEST_F(FilesTest, ReadsStopAtTheirCaps) {
 TEST_F(FilesTest, InputIsQuotedByAShortPrefix) {
   EXPECT_EQ(hs::quote_input("12 jump 1"), "12 jump 1");
   EXPECT_EQ(hs::quote_input("a\tb\nc"), "a?b?c");
-  const std::string quoted = hs::quote_input(std::string(10'000'000, 'z'));
+  // A deliberately huge input: quoting must not copy it whole.
+  const std::string huge(10'000'000, 'z');  // NOLINT(bugprone-string-constructor)
+  const std::string quoted = hs::quote_input(huge);
   EXPECT_EQ(quoted, std::string(60, 'z') + "... (10000000 bytes)");
 }

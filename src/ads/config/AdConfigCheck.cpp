@@ -7,9 +7,9 @@
 #include "ads/config/AdIDs.h"
 #include "ads/config/ReaderXMLController.h"
 #include "ads/config/StringCipher.h"
+#include "platform/core/run_state.h"
 #include "platform/services/device.h"
 #include "platform/services/files.h"
-#include "platform/core/run_state.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "platform/services/files.h"
 #include "platform/core/log.h"
 #include "platform/core/run_state.h"
+#include "platform/services/files.h"
 
 namespace hs::analytics {
 namespace {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/services/files.h"
 #include "platform/core/log.h"
+#include "platform/services/files.h"
 
 namespace hs {
 namespace fs = std::filesystem;

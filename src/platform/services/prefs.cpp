@@ -14,10 +14,8 @@
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
-
-#include "platform/services/files.h"
 #include "platform/core/log.h"
+#include "platform/services/files.h"
 
 namespace hs {
 namespace fs = std::filesystem;
@@ -267,7 +265,9 @@ std::optional<std::optional<Prefs::Stored>> Prefs::select(std::string_view key, 
   }
   Stored stored;
   switch (sqlite3_column_type(select_, 0)) {
-    case SQLITE_INTEGER: stored.number = sqlite3_column_int64(select_, 0); break;
+    case SQLITE_INTEGER:
+      stored.number = sqlite3_column_int64(select_, 0);
+      break;
     case SQLITE_BLOB:
       stored.whole = false;
       stored.shown = std::to_string(sqlite3_column_bytes(select_, 0)) + " bytes";
@@ -277,9 +277,10 @@ std::optional<std::optional<Prefs::Stored>> Prefs::select(std::string_view key, 
       stored.whole = false;
       const unsigned char* text = sqlite3_column_text(select_, 0);
       const std::string_view view =
-          text != nullptr ? std::string_view(reinterpret_cast<const char*>(text),
-                                             static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)))
-                          : std::string_view("NULL");
+          text != nullptr
+              ? std::string_view(reinterpret_cast<const char*>(text),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)))
+              : std::string_view("NULL");
       stored.shown = "\"" + quote_input(view, 40) + "\"";
     }
   }

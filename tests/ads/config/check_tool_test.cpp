@@ -181,16 +181,17 @@ TEST_F(CheckToolTest, GlobalFileThatIsNotXmlStopsTheChainThere) {
 }
 
 TEST_F(CheckToolTest, WarnsOfEveryStageThatLeavesANetworkWithoutIds) {
-  write("no-ids.env", adtest::encrypt(R"(<c><ADDIDs Unity_ID="" AdmbVideo_ID=""/></c>)", kPassword));
+  write("no-ids.env",
+        adtest::encrypt(R"(<c><ADDIDs Unity_ID="" AdmbVideo_ID=""/></c>)", kPassword));
   AdConfigCheckInput input = chain();
   const std::string json_before = run_ad_config_check(input).json;
   EXPECT_TRUE(run_ad_config_check(input).warnings.empty());
   input.global_file = path("no-ids.env");
   const AdConfigCheckReport report = run_ad_config_check(input);
   ASSERT_TRUE(report.ok);
-  EXPECT_EQ(report.warnings, (std::vector<std::string>{
-                                 R"(stage Global leaves network "fb" without ids)",
-                                 R"(stage Global leaves network "unityad" without ids)"}));
+  EXPECT_EQ(report.warnings,
+            (std::vector<std::string>{R"(stage Global leaves network "fb" without ids)",
+                                      R"(stage Global leaves network "unityad" without ids)"}));
   // The report itself is what it always was.
   EXPECT_EQ(report.json.find("warning"), std::string::npos);
   EXPECT_EQ(parsed(json_before)["AdIDs"]["FB_InterId"], "global_7_1234567890123463");
@@ -201,8 +202,8 @@ TEST_F(CheckToolTest, WarnsOfEveryStageThatLeavesANetworkWithoutIds) {
 TEST_F(CheckToolTest, TheDevelopmentFilesGiveEveryNetworkIds) {
   const std::string folder = std::string(HUNTSCOPE_SOURCE_DIR) + "/assets/ad-config/";
   for (const char* name : {"packaged", "account", "global"})
-    write(std::string(name) + ".dev", adtest::encrypt(adtest::read_file(folder + name + ".xml"),
-                                                      kPassword));
+    write(std::string(name) + ".dev",
+          adtest::encrypt(adtest::read_file(folder + name + ".xml"), kPassword));
   const AdConfigCheckReport report = run_ad_config_check(
       {kPassword, path("packaged.dev"), path("account.dev"), path("global.dev"), {}});
   ASSERT_TRUE(report.ok) << report.json;
@@ -243,7 +244,7 @@ TEST(PackagedConfiguration, BuildOutputOpensWithTheBuildPassword) {
   const std::string packaged = std::string(HUNTSCOPE_BINARY_DIR) + "/assets/Data.xml";
   const ConfigFileText file = read_config_file(packaged);
   ASSERT_TRUE(file.ok) << packaged << ": " << file.error;
-  EXPECT_EQ(file.text.find("<"), std::string::npos);  // no plain XML in the build output
+  EXPECT_EQ(file.text.find('<'), std::string::npos);  // no plain XML in the build output
   ReaderXMLData reader;
   reader.type_xml = XMLType::local;
   const ConfigApplyResult applied = reader.apply_envelope(file.text);
