@@ -34,6 +34,8 @@ packages=(
   sox
   # fuzzing and sanitizers
   clang-14 libclang-rt-14-dev
+  # format and static checks of changed files (scripts/format-check.sh)
+  clang-format-14 clang-tidy-14
 )
 
 missing=()

@@ -4,6 +4,11 @@
 #   sanitize  the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer in
 #             build-asan/ (or $HUNTSCOPE_ASAN_BUILD_DIR): any memory error, leak or
 #             undefined behaviour fails its test;
+#   threads   the tests that start threads (audio mixer, web client, navigation mesh build)
+#             built with ThreadSanitizer in build-tsan/ (or $HUNTSCOPE_TSAN_BUILD_DIR): any
+#             data race or lock-order problem fails its test;
+#   format    clang-format and clang-tidy on the C++ files changed since the merge base
+#             with main (scripts/format-check.sh);
 #   fuzz      the libFuzzer harnesses of fuzz/ built with clang in build-fuzz/, each run
 #             for $HUNTSCOPE_FUZZ_SECONDS seconds (default 30) from its corpus; any crash,
 #             leak, hang or sanitizer report fails (scripts/fuzz.sh).
@@ -11,7 +16,7 @@
 # green before the next starts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-passes=${HUNTSCOPE_TEST_PASSES:-normal sanitize fuzz}
+passes=${HUNTSCOPE_TEST_PASSES:-normal sanitize threads format fuzz}
 bash "$root/scripts/setup.sh"
 
 run_suite() {
@@ -29,6 +34,10 @@ for pass in $passes; do
     sanitize)
       run_suite "${HUNTSCOPE_ASAN_BUILD_DIR:-$root/build-asan}" \
         -DHUNTSCOPE_SANITIZE=ON -DHUNTSCOPE_BENCH=OFF ;;
+    threads)
+      HUNTSCOPE_BUILD_TARGETS=test_threads run_suite "${HUNTSCOPE_TSAN_BUILD_DIR:-$root/build-tsan}" \
+        -DHUNTSCOPE_THREAD_SANITIZE=ON -DHUNTSCOPE_BENCH=OFF ;;
+    format) bash "$root/scripts/format-check.sh" ;;
     fuzz) bash "$root/scripts/fuzz.sh" ;;
     *) echo "test: unknown pass $pass" >&2; exit 2 ;;
   esac
