@@ -19,10 +19,13 @@ struct Kept {
 };
 RunValue<std::vector<Kept>> g_kept{std::vector<Kept>{}};
 
+// Grows and copies rather than inserting a byte range: g++ 12 at -O3 reports that insert as
+// reading past the value (-Warray-bounds), which it does not.
 template <class T>
 void put(std::vector<std::uint8_t>& out, T value) {
-  const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
-  out.insert(out.end(), p, p + sizeof value);
+  const std::size_t at = out.size();
+  out.resize(at + sizeof value);
+  std::memcpy(out.data() + at, &value, sizeof value);
 }
 
 class Reader {
