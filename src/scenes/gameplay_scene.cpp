@@ -16,10 +16,10 @@
 #include "missions/ObjectiveHandler.h"
 #include "missions/ScoreManager.h"
 #include "missions/TimeManager_Tarn.h"
-#include "scenes/ad_placements.h"
 #include "missions/Timer.h"
 #include "platform/core/log.h"
 #include "platform/render/render.h"
+#include "scenes/ad_placements.h"
 #include "scenes/gameplay/animal_behaviour.h"
 #include "scenes/gameplay/animal_models.h"
 #include "scenes/gameplay/gameplay_hud.h"
@@ -29,6 +29,8 @@
 #include "scenes/gameplay/nav_mesh_baker.h"
 #include "scenes/rifle/gameplay_rifle.h"
 #include "scenes/scenes.h"
+#include "shell/SettingPanel.h"
+#include "shell/fpsDisplay.h"
 
 namespace scenes {
 namespace {
@@ -48,12 +50,13 @@ std::vector<ObjectRef> children_refs(hs::SceneObject& root) {
 
 std::vector<hs::SkyMaterial> sky_materials() {
   return {
+      // Snow falls from a heavy sky, the forest has broken cloud, the desert a few wisps.
       {"SnowSky", hs::Color::from_bytes(150, 165, 185), hs::Color::from_bytes(215, 220, 228),
-       hs::Color::from_bytes(200, 205, 210)},
+       hs::Color::from_bytes(200, 205, 210), 0.7f},
       {"ForestSky", hs::Color::from_bytes(95, 120, 140), hs::Color::from_bytes(165, 180, 170),
-       hs::Color::from_bytes(70, 85, 60)},
+       hs::Color::from_bytes(70, 85, 60), 0.5f},
       {"DesertSky", hs::Color::from_bytes(70, 130, 200), hs::Color::from_bytes(235, 210, 160),
-       hs::Color::from_bytes(190, 160, 110)},
+       hs::Color::from_bytes(190, 160, 110), 0.25f},
   };
 }
 
@@ -153,6 +156,7 @@ void build_gameplay_scene(hs::Engine& engine, hs::Scene&) {
   build_animal_health_bar(engine);
   build_ground_sound(engine, world, *player.rig);
 
+  if (SettingPanel::showFps) engine.create_object("FrameTime").add<fpsDisplay>();
   engine.create_object("NavMesh").add<NavMeshBaker>().settings = hunting_ground_settings();
   ad_placements::add_gameplay_ads(engine, hud);
 }

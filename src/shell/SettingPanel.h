@@ -9,6 +9,8 @@ class SettingPanel : public hs::Component {
   hs::Ref<hs::Slider> MySLider;
   static inline hs::RunValue<bool> issound{false};  // all sound paused
   static inline hs::RunValue<bool> ismusic{false};
+  // The frame-time read-out over the hunt (a developer's and a curious player's setting).
+  static inline hs::RunValue<bool> showFps{false};
 
   void QualityFun();
   void Soundfun();

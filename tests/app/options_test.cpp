@@ -28,7 +28,8 @@ TEST(Options, RejectsWhatItCannotUse) {
                         Case{{"--screenshot", "a.png"}, "--at-frame"}, Case{{"--step", "0"}, "step"},
                         Case{{"--platform", "ios"}, "android"}, Case{{"--seed", "12x"}, "whole number"},
                         Case{{"--time-warp", "nan"}, "at least 0"}, Case{{"--time-warp", "inf"}, "at least 0"},
-                        Case{{"--time-warp", "-1"}, "at least 0"}, Case{{"--time-warp", "2x"}, "at least 0"}}) {
+                        Case{{"--time-warp", "-1"}, "at least 0"}, Case{{"--time-warp", "2x"}, "at least 0"},
+                        Case{{"--frame-stats", "0"}, "seconds"}, Case{{"--frame-stats", "x"}, "seconds"}}) {
     auto r = parse_options(c.args);
     EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << ": " << r.error;
   }
@@ -61,4 +62,12 @@ TEST(Options, AMissionListThatDoesNotReadIsQuotedShort) {
   EXPECT_NE(list.error.find("0 to 29"), std::string::npos);
   EXPECT_LT(list.error.size(), 200u);
   EXPECT_EQ(hs::autoplay::parse_mission_list("0,3,5-7").missions, (std::vector<int>{0, 3, 5, 6, 7}));
+}
+
+TEST(Options, FrameRateReadOuts) {
+  auto r = parse_options({"--frame-stats", "2.5", "--fps-overlay"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_FLOAT_EQ(r.options.frame_stats, 2.5f);
+  EXPECT_TRUE(r.options.fps_overlay);
+  EXPECT_EQ(parse_options({}).options.frame_stats, 0.0f) << "off unless asked for";
 }

@@ -7,9 +7,10 @@
 #include "app/desktop/screenshot.h"
 #include "app/desktop/window_loop.h"
 #include "desktop/window_fixture.h"
-#include "platform/physics/physics.h"
-#include "platform/render/render.h"
 #include "platform/core/screen.h"
+#include "platform/physics/physics.h"
+#include "platform/render/mesh_instances.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
 namespace hs::testing {
@@ -294,6 +295,83 @@ TEST_F(GameRendererTest, TheSunCastsShadowsAboveTheLowestQualityLevels) {
   set_quality_level(0);
   const auto [plain, plain_lit] = shade(2);
   EXPECT_NEAR(plain, plain_lit, 3) << "no shadows on the lowest level";
+}
+
+// Thousands of copies of a model are drawn in a handful of calls, the far ones as cards;
+// what the fog swallows is not drawn at all.
+TEST_F(GameRendererTest, ThousandsOfCopiesDrawInAFewCalls) {
+  SceneObject& sun = engine_->create_object("Sun");
+  sun.transform().set_euler_angles({50, -30, 0});
+  sun.add<hs::Light>();
+  SceneObject& stand = engine_->create_object("Stand");
+  auto& copies = stand.add<MeshInstances>();
+  copies.mesh_name = "tree_pine";
+  std::vector<MeshInstance> placed;
+  for (int i = 0; i < 6000; ++i)
+    placed.push_back(
+        {{static_cast<float>(i % 60) * 12 - 360, 0, static_cast<float>(i / 60) * 12 + 8},
+         static_cast<float>(i * 37 % 360),
+         1});
+  copies.set_instances(std::move(placed));
+  Camera& camera = camera_at({0, 3, 0}, {0, 3, 50});
+  camera.far_clip = 2000;
+  camera.clear_flags = CameraClear::solid_color;
+  camera.background = Color(0, 0, 1);
+  set_quality_level(3);
+
+  const Picture p = run_and_capture(1);
+  const RenderStats& stats = renderer_->stats();
+  EXPECT_GT(stats.instances, 500) << "the trees in view are drawn";
+  EXPECT_LT(stats.instances, 6000) << "the trees out of view are not";
+  EXPECT_LE(stats.draw_calls, 12) << "models, reduced models, cards and their shadows";
+  const std::uint8_t* trunk_row = pixel(p, 640, 360);
+  EXPECT_LT(trunk_row[2], 200) << "the forest stands in front of the blue";
+
+  render_settings().fog = true;
+  render_settings().fog_density = 0.5f;  // nothing beyond 5 m
+  run_and_capture(2);
+  EXPECT_EQ(renderer_->stats().instances, 0) << "the fog hides every tree";
+}
+
+// A terrain with a surface is drawn in its ground's textures: sand, then snow.
+TEST_F(GameRendererTest, TerrainSurfaceShowsItsGround) {
+  SceneObject& ground = engine_->create_object("Terrain");
+  ground.transform().set_position({-500, 0, -500});
+  ground.add<Terrain>(
+      TerrainData::from_function(65, {1000, 0, 1000}, [](float, float) { return 0.0f; }));
+  auto& surface = ground.add<TerrainSurface>();
+  surface.look.kind = GroundKind::sand;
+  surface.look.low = surface.look.high = surface.look.patch = surface.look.second =
+      Color(0.85f, 0.7f, 0.45f);
+  Camera& camera = camera_at({0, 2, 0}, {0, 0, 10});
+  camera.clear_flags = CameraClear::solid_color;
+  const Picture sand = run_and_capture(1);
+  const std::uint8_t* s = pixel(sand, 640, 650);
+  EXPECT_GT(s[0], s[2] + 40) << "warm sand";
+
+  surface.look.kind = GroundKind::snow;
+  surface.look.low = surface.look.high = surface.look.patch = surface.look.second =
+      Color(0.9f, 0.93f, 0.97f);
+  const Picture snow = run_and_capture(2);
+  const std::uint8_t* w = pixel(snow, 640, 650);
+  EXPECT_NEAR(w[0], w[2], 30) << "white snow";
+  EXPECT_GT(w[2], s[2] + 60);
+}
+
+TEST(QualityBudget, LowestLevelsSkipShadowsAndEveryLevelSpendsAtLeastTheOneBelow) {
+  for (int level : {0, 1}) {
+    EXPECT_EQ(quality_budget(level).shadow_size, 0) << level;
+    EXPECT_EQ(quality_budget(level).shadow_filter, ShadowFilter::off) << level;
+  }
+  for (int level = 1; level < static_cast<int>(quality_names().size()); ++level) {
+    const QualityBudget lo = quality_budget(level - 1), hi = quality_budget(level);
+    EXPECT_GE(hi.shadow_size, lo.shadow_size) << level;
+    EXPECT_GE(static_cast<int>(hi.shadow_filter), static_cast<int>(lo.shadow_filter)) << level;
+    EXPECT_GE(hi.instances.keep_share, lo.instances.keep_share) << level;
+    EXPECT_GE(hi.instances.distance_scale, lo.instances.distance_scale) << level;
+    EXPECT_GE(hi.ground_detail_distance, lo.ground_detail_distance) << level;
+  }
+  EXPECT_EQ(quality_budget(99).shadow_size, quality_budget(5).shadow_size) << "clamped";
 }
 
 }  // namespace

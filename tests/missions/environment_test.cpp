@@ -1,9 +1,17 @@
 // The look of the three environments.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "missions/Game_Controller_Tarn.h"
 #include "missions/gameplay_fixture.h"
+#include "platform/render/mesh_instances.h"
 #include "platform/render/render.h"
+#include "scenes/gameplay/gameplay_world.h"
+#include "scenes/gameplay/vegetation.h"
+#include "shell/SettingPanel.h"
+#include "shell/fpsDisplay.h"
 
 namespace {
 
@@ -90,6 +98,48 @@ TEST_F(EnvironmentSceneTest, OnlyTheChosenRootIsShownOnGroundOfItsColour) {
     EXPECT_TRUE(shown(hud().DESERTENVIR) == (mode == 2)) << roots[mode];
     EXPECT_NE(engine->find(roots[mode]), nullptr);
   }
+}
+
+// Each environment grows its own: a forest of thousands of trees, sparse snow and desert,
+// every tall copy outside the stands' lanes of sight (or young and low enough inside them).
+TEST_F(EnvironmentSceneTest, EachEnvironmentGrowsItsOwnAndKeepsTheLanesOpen) {
+  const char* roots[] = {"SNOWENVIR", "FORESTENVIR", "DESERTENVIR"};
+  const scenes::gameplay::SightLanes lanes = scenes::gameplay::hunting_lanes();
+  std::map<std::string, int> trees;
+  for (int mode = 0; mode < 3; ++mode) {
+    load(3, mode);
+    for (hs::MeshInstances* set : engine->find_components<hs::MeshInstances>()) {
+      const hs::SceneObject* root = &set->object();
+      while (root->parent_object()) root = root->parent_object();
+      ASSERT_EQ(root->name(), roots[mode]) << "only the shown environment's growth is drawn";
+      const bool tree = set->mesh_name.rfind("tree_", 0) == 0 || set->mesh_name == "cactus";
+      if (tree) trees[roots[mode]] += static_cast<int>(set->instances().size());
+      if (set->mesh_name == "grass_tuft") continue;
+      const scenes::gameplay::Growth* growth = nullptr;
+      for (const auto& g : scenes::gameplay::growth_of(roots[mode]))
+        if (set->mesh_name == g.model) growth = &g;
+      ASSERT_NE(growth, nullptr) << set->mesh_name;
+      for (const hs::MeshInstance& c : set->instances()) {
+        // Rocks sit a little into the ground; trees stand on it.
+        const float ground = scenes::gameplay::ground_height(c.position.x, c.position.z);
+        ASSERT_FALSE(lanes.blocks({c.position.x, c.position.z}, ground, growth->radius * c.scale,
+                                  growth->height * c.scale))
+            << set->mesh_name << " at " << c.position.x << ", " << c.position.z;
+      }
+    }
+  }
+  EXPECT_GT(trees["FORESTENVIR"], 5000);
+  EXPECT_LT(trees["SNOWENVIR"] * 3, trees["FORESTENVIR"]);
+  EXPECT_LT(trees["DESERTENVIR"] * 3, trees["FORESTENVIR"]);
+}
+
+TEST_F(EnvironmentSceneTest, FrameTimeReadOutOnlyWhenTheSettingAsks) {
+  load(0, 0);
+  EXPECT_EQ(engine->find("FrameTime"), nullptr);
+  SettingPanel::showFps = true;
+  load(0, 0);
+  ASSERT_NE(engine->find("FrameTime"), nullptr);
+  EXPECT_NE(engine->find("FrameTime")->get_component<fpsDisplay>(), nullptr);
 }
 
 }  // namespace

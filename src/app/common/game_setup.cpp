@@ -16,6 +16,7 @@
 #include "scenes/scenes.h"
 #include "shell/Guns_Selection_Tarn.h"
 #include "shell/LevelSelection_Tarn.h"
+#include "shell/SettingPanel.h"
 
 namespace hs::app {
 
@@ -26,6 +27,7 @@ std::string prepare_run(Options& options) {
         std::chrono::steady_clock::now().time_since_epoch().count() & 0x7fffffffffffULL);
   }
   random::seed(options.seed);
+  SettingPanel::showFps = options.fps_overlay;
   log_info("seed: " + std::to_string(options.seed));
   if (!options.data_dir.empty()) set_data_dir(options.data_dir);
   // Without its missions there is nothing to play: stop here, naming the file and line,

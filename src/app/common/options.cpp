@@ -90,6 +90,12 @@ const std::map<std::string, ValueSetter>& value_options() {
          o.environment = environment_from(v);
          return o.environment ? std::string() : "snow, forest or desert, not " + quote_input(v);
        }},
+      {"--frame-stats",
+       [](Options& o, const std::string& v) {
+         if (!to_float(v, o.frame_stats) || !(o.frame_stats > 0.0f) || o.frame_stats > 3600.0f)
+           return "seconds between read-outs, above 0 and at most 3600: " + quote_input(v);
+         return std::string();
+       }},
       {"--missions", [](Options& o, const std::string& v) { o.missions = v; return std::string(); }},
       {"--ad-sandbox", [](Options& o, const std::string& v) { o.ad_sandbox = v; return std::string(); }},
       {"--installed",
@@ -119,6 +125,8 @@ std::string usage() {
          "  --scene NAME            start in a scene of the build list\n"
          "  --mission L --environment snow|forest|desert --rifle N\n"
          "  --confirm-briefing      press the briefing's OK once the gameplay scene is up\n"
+         "  --frame-stats SECONDS   drawn runs: log frame rate, frame and CPU time every SECONDS\n"
+         "  --fps-overlay           show the frame-time read-out over the hunt\n"
          "  --missions A-B --count N         autoplay: missions to play\n"
          "  --ad-sandbox SPEC       fill rates and latency of the sandbox ad networks\n"
          "  --installed PKG         a package the Android installed-package query reports\n"
@@ -133,6 +141,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--confirm-briefing") o.confirm_briefing = true;
+    else if (a == "--fps-overlay") o.fps_overlay = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (auto it = value_options().find(a); it != value_options().end()) {
       if (i + 1 >= args.size()) {

@@ -29,6 +29,8 @@ struct Options {
   std::optional<int> environment;  // 0 snow, 1 forest, 2 desert
   std::optional<int> rifle;
   bool confirm_briefing = false;
+  float frame_stats = 0;     // drawn runs: log the frame rate every this many seconds (0: never)
+  bool fps_overlay = false;  // show the frame-time read-out over the hunt
   std::string missions;  // autoplay mission list, e.g. "0-29"
   int count = -1;        // autoplay: missions to play
   std::string ad_sandbox;

@@ -10,6 +10,7 @@
 #include "app/autoplay/autoplay_runner.h"
 #include "app/desktop/audio_output.h"
 #include "app/desktop/drawn_game.h"
+#include "app/desktop/frame_stats.h"
 #include "app/desktop/game_renderer.h"
 #include "app/desktop/offscreen_game.h"
 #include "app/desktop/pointer_capture.h"
@@ -111,6 +112,8 @@ int run_windowed(app::Options options) {
     input->feed(e);
   };
   if (player) player->begin(*engine);
+  std::optional<FrameStatsLog> frame_stats;
+  if (options.frame_stats > 0) frame_stats.emplace(options.frame_stats);
   hooks.before_frame = [&] {
     if (options.confirm_briefing) app::press_briefing_ok();
     if (player && !player->before_frame(*engine)) engine->request_quit();
@@ -118,6 +121,7 @@ int run_windowed(app::Options options) {
   hooks.after_frame = [&] {
     if (player) player->after_frame(*engine);
     game->renderer->draw_overlay(game->ui->overlay());
+    if (frame_stats) frame_stats->frame_done(game->renderer->stats());
     if (capture) {
       capture->update(*engine);
       input->set_pointer_held(capture->captured());
@@ -145,8 +149,14 @@ int run_offscreen(app::Options options) {
     return 2;
   }
   const auto shot_frame = static_cast<std::uint64_t>(std::max(options.at_frame, 1));
+  std::optional<FrameStatsLog> frame_stats;
+  if (options.frame_stats > 0) frame_stats.emplace(options.frame_stats);
   for (std::uint64_t frame = 1;; ++frame) {
     run->frame();
+    if (frame_stats) {
+      glFinish();  // the rasteriser's work belongs to the frame it drew
+      frame_stats->frame_done(run->render_stats());
+    }
     if (frame == shot_frame && !options.screenshot.empty()) {
       return save_png(run->picture(), options.screenshot) ? 0 : 1;
     }

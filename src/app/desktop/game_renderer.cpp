@@ -5,6 +5,7 @@
 
 #include "app/desktop/ad_renderer.h"
 #include "app/desktop/draw_counts.h"
+#include "app/desktop/ground_textures.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/physics/physics.h"
@@ -13,8 +14,9 @@ namespace hs::desktop {
 namespace {
 
 constexpr Color kBareEarth{0.45f, 0.42f, 0.35f};
-// Half the side of the square around the camera's focus that gets shadows, in metres.
-constexpr float kShadowRadius = 40;
+// Fog leaves less than 1/255 of a colour beyond this many times 1 / density: nothing past
+// it needs drawing.
+constexpr float kPastFog = 2.35f;
 
 Fog fog_of(const RenderSettings& settings) {
   return {settings.fog, settings.fog_density, settings.fog_color};
@@ -22,7 +24,11 @@ Fog fog_of(const RenderSettings& settings) {
 
 SkyGradient sky_of(const RenderSettings& settings) {
   const SkyMaterial sky = settings.skybox.value_or(SkyMaterial{});
-  return {sky.zenith, sky.horizon, sky.ground};
+  return {sky.zenith, sky.horizon, sky.ground, sky.cloud_cover};
+}
+
+Color blend(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
 }
 
 Material material_of(const Renderer& renderer, PictureLibrary& pictures) {
@@ -36,12 +42,6 @@ Material material_of(const Renderer& renderer, PictureLibrary& pictures) {
   return out;
 }
 
-// Shadow map side per quality level; 0 leaves shadows off.
-int shadow_map_size() {
-  const int level = quality_level();
-  return level < 2 ? 0 : level < 4 ? 1024 : 2048;
-}
-
 // Share of the particle budget per quality level: the lowest keeps a quarter.
 float particle_budget() {
   const int levels = static_cast<int>(quality_names().size());
@@ -51,11 +51,27 @@ float particle_budget() {
 
 }  // namespace
 
+QualityBudget quality_budget(int level) {
+  // keep, distance, near distance, full detail above, card scale
+  static const QualityBudget kLevels[] = {
+      {0, ShadowFilter::off, 0, {0.3f, 0.6f, 0.5f, 0.5f, 2.0f}, 35},
+      {0, ShadowFilter::off, 0, {0.5f, 0.75f, 0.7f, 0.4f, 1.5f}, 55},
+      {1024, ShadowFilter::single, 35, {0.7f, 0.9f, 0.85f, 0.3f, 1.2f}, 75},
+      {1024, ShadowFilter::single, 45, {1.0f, 1.0f, 1.0f, 0.25f, 1.0f}, 90},
+      {2048, ShadowFilter::four, 55, {1.0f, 1.15f, 1.2f, 0.2f, 0.8f}, 120},
+      {2048, ShadowFilter::nine, 65, {1.0f, 1.3f, 1.4f, 0.15f, 0.6f}, 150},
+  };
+  constexpr int kCount = static_cast<int>(std::size(kLevels));
+  return kLevels[std::clamp(level, 0, kCount - 1)];
+}
+
 std::unique_ptr<GameRenderer> GameRenderer::create(std::string& error,
                                                    const std::string& font_path) {
   std::unique_ptr<GameRenderer> r(new GameRenderer());
   r->scene_ = ScenePass::create(error);
   if (!r->scene_) return nullptr;
+  r->instances_ = InstanceRenderer::create(error);
+  if (!r->instances_) return nullptr;
   r->particles_ = ParticlePass::create(error);
   if (!r->particles_) return nullptr;
   r->ui_ = UiPass::create(error);
@@ -69,7 +85,17 @@ std::unique_ptr<GameRenderer> GameRenderer::create(std::string& error,
 
 Light GameRenderer::scene_light(Engine& engine, Vec3 eye) const {
   Light light;
-  light.ambient = render_settings().ambient_light;
+  // The ambient light comes from the sky above and from the ground below, each in its own
+  // colour: snow throws back a cold white, grass a green, sand a warm yellow.
+  const RenderSettings& settings = render_settings();
+  const SkyMaterial sky = settings.skybox.value_or(SkyMaterial{});
+  const Color a = settings.ambient_light;
+  light.ambient = blend(
+      a, Color(a.r * sky.horizon.r * 1.6f, a.g * sky.horizon.g * 1.6f, a.b * sky.horizon.b * 1.6f),
+      0.5f);
+  light.ground_ambient =
+      Color(a.r * (0.35f + 0.6f * sky.ground.r), a.g * (0.35f + 0.6f * sky.ground.g),
+            a.b * (0.35f + 0.6f * sky.ground.b));
   bool sun = false;
   for (const hs::Light* l : engine.find_components<hs::Light>()) {
     if (!l->is_active_and_enabled()) continue;
@@ -100,6 +126,13 @@ Light GameRenderer::scene_light(Engine& engine, Vec3 eye) const {
 void GameRenderer::on_render(Engine& engine) {
   stats_ = {};
   draw_counts() = {};
+  budget_ = quality_budget(quality_level());
+  time_ = engine.time().time;
+  {
+    std::vector<const MeshInstances*> alive;
+    for (const MeshInstances* m : engine.find_components<MeshInstances>()) alive.push_back(m);
+    instances_->keep_only(alive);
+  }
   const Screen& s = screen();
   glViewport(0, 0, s.width, s.height);
   glDepthMask(GL_TRUE);
@@ -131,14 +164,16 @@ void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {
                         camera.transform().position()};
   const Fog fog = fog_of(settings);
   const Light light = scene_light(engine, view.position);
+  gather_instances(engine, camera);
   // The rifle's own camera (depth only) draws over the world and needs no shadows.
   const bool shadows =
       camera.clear_flags != CameraClear::depth_only && draw_shadow_map(engine, camera, light);
-  scene_->set_shadow(shadows ? shadow_.get() : nullptr);
+  scene_->set_shadow(shadows ? shadow_.get() : nullptr, budget_.shadow_filter);
   clear_for(camera);
   scene_->set_wireframe(camera.wireframe);
-  scene_->begin(view, light, fog);
+  scene_->begin(view, light, fog, time_);
   draw_meshes(engine, camera);
+  draw_instances(engine, camera, view, fog);
   if (camera.clear_flags == CameraClear::skybox) scene_->draw_sky(view, sky_of(settings));
   draw_particles(camera, view, fog);
 }
@@ -161,7 +196,7 @@ void GameRenderer::clear_for(const Camera& camera) {
 }
 
 bool GameRenderer::draw_shadow_map(Engine& engine, const Camera& camera, const Light& light) {
-  const int size = shadow_map_size();
+  const int size = budget_.shadow_size;
   if (size == 0) return false;
   if (!shadow_ || shadow_->size() != size) {
     std::string error;
@@ -174,7 +209,7 @@ bool GameRenderer::draw_shadow_map(Engine& engine, const Camera& camera, const L
   // The shadowed square follows where the camera looks; a zoomed scope looks further.
   const float reach = std::min(30.0f * 60.0f / std::max(camera.field_of_view, 1.0f), 400.0f);
   const Vec3 focus = camera.transform().position() + camera.forward() * reach;
-  shadow_->begin(light.direction, focus, kShadowRadius);
+  shadow_->begin(light.direction, focus, budget_.shadow_radius);
   for (const MeshRenderer* r : engine.find_components<MeshRenderer>()) {
     // The ground receives shadows; as a caster it would only shadow itself.
     if (!r->cast_shadows || is_terrain_cover(*r) || !r->is_active_and_enabled() ||
@@ -183,6 +218,7 @@ bool GameRenderer::draw_shadow_map(Engine& engine, const Camera& camera, const L
     }
     shadow_->draw_caster(mesh_for(*r), r->transform().local_to_world());
   }
+  instances_->draw_casters(*shadow_, focus, budget_.shadow_radius, time_);
   const Screen& s = screen();
   shadow_->end(s.width, s.height);
   return true;
@@ -204,8 +240,13 @@ void GameRenderer::draw_meshes(Engine& engine, const Camera& camera) {
   };
   std::vector<Translucent> later;
   const Vec3 eye = camera.transform().position();
+  const float fog_density = render_settings().fog ? render_settings().fog_density : 0.0f;
+  const float past_fog = fog_density > 0 ? kPastFog / fog_density : 1e30f;
   for (const MeshRenderer* r : engine.find_components<MeshRenderer>()) {
     if (!r->is_active_and_enabled() || !camera.renders_layer(r->object().layer())) continue;
+    // Whatever the fog has swallowed whole is not drawn (the terrain cover never is).
+    if (!is_terrain_cover(*r) && distance(eye, r->transform().position()) > past_fog + 50.0f)
+      continue;
     if (r->material().color.a < 1.0f) {
       later.push_back({r, distance(eye, r->transform().position())});
       continue;
@@ -228,17 +269,72 @@ void GameRenderer::draw_terrains(Engine& engine, const Camera& camera) {
   for (const Terrain* t : engine.find_components<Terrain>()) {
     if (!t->is_active_and_enabled() || !camera.renders_layer(t->object().layer())) continue;
     if (t == covered_terrain_) continue;
-    Material material;
-    material.colour = kBareEarth;
+    const Renderer* look = nullptr;
     for (const Renderer* r : t->object().get_components<Renderer>()) {
-      if (dynamic_cast<const MeshRenderer*>(r) == nullptr) {
-        material = material_of(*r, pictures_);
+      if (dynamic_cast<const MeshRenderer*>(r) == nullptr &&
+          dynamic_cast<const MeshInstances*>(r) == nullptr) {
+        look = r;
         break;
       }
     }
-    scene_->draw(meshes_.terrain(*t), translation(t->origin()), material);
-    ++stats_.meshes;
+    draw_terrain(*t, look);
   }
+}
+
+// With a TerrainSurface the ground is drawn in its textures (tinted by the renderer's
+// colour); otherwise in the renderer's material, or bare earth without one.
+void GameRenderer::draw_terrain(const Terrain& t, const Renderer* look_from) {
+  ++stats_.meshes;
+  const TerrainSurface* surface = t.object().get_component<TerrainSurface>();
+  if (surface == nullptr || !surface->enabled()) {
+    Material material;
+    material.colour = kBareEarth;
+    if (look_from != nullptr) material = material_of(*look_from, pictures_);
+    scene_->draw(meshes_.terrain(t), translation(t.origin()), material);
+    return;
+  }
+  GroundTextures& textures = ground_textures(t, surface->look);
+  TerrainLook look;
+  look.colour_map = &textures.colour_map;
+  look.detail = &textures.detail;
+  look.origin = t.origin();
+  look.size = {t.data().size.x, t.data().size.z};
+  look.detail_distance = budget_.ground_detail_distance;
+  // The textures carry the colour; the renderer's colour is for drawing without them.
+  scene_->draw_terrain(meshes_.terrain(t), look, Color::white());
+}
+
+GameRenderer::GroundTextures& GameRenderer::ground_textures(const Terrain& t,
+                                                            const GroundLook& look) {
+  const std::shared_ptr<const TerrainData> data = t.shared_data();
+  for (GroundTextures& g : grounds_)
+    if (g.data.lock() == data && g.look == look) return g;
+  // A run moves between a few environments of one terrain; keep those.
+  std::erase_if(grounds_, [](const GroundTextures& g) { return g.data.expired(); });
+  if (grounds_.size() >= 3) grounds_.erase(grounds_.begin());
+  GroundTextures g;
+  g.data = data;
+  g.look = look;
+  g.colour_map = Texture::from_picture(make_ground_colour_map(*data, t.origin(), look));
+  g.detail = Texture::from_picture(make_ground_detail(look.kind));
+  g.detail.set_repeat();
+  grounds_.push_back(std::move(g));
+  return grounds_.back();
+}
+
+void GameRenderer::gather_instances(Engine& engine, const Camera& camera) {
+  std::vector<const MeshInstances*> sets;
+  for (const MeshInstances* m : engine.find_components<MeshInstances>())
+    if (m->is_active_and_enabled() && camera.renders_layer(m->object().layer())) sets.push_back(m);
+  instances_->set_sets(std::move(sets));
+}
+
+void GameRenderer::draw_instances(Engine& /*engine*/, const Camera& camera, const CameraView& view,
+                                  const Fog& fog) {
+  const float fog_reach = fog.enabled && fog.density > 0 ? kPastFog / fog.density : camera.far_clip;
+  instances_->draw(*scene_, view, camera.field_of_view, std::min(fog_reach, camera.far_clip),
+                   budget_.instances, time_);
+  stats_.instances += instances_->stats().drawn;
 }
 
 void GameRenderer::draw_mesh(const MeshRenderer& r) {

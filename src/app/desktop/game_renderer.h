@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/desktop/font.h"
+#include "app/desktop/instance_renderer.h"
 #include "app/desktop/mesh_library.h"
 #include "app/desktop/particle_pass.h"
 #include "app/desktop/particle_simulator.h"
@@ -18,6 +19,7 @@
 #include "app/desktop/ui_pass.h"
 #include "app/desktop/ui_renderer.h"
 #include "platform/core/engine.h"
+#include "platform/render/mesh_instances.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
@@ -33,7 +35,21 @@ struct RenderStats {
   // particles and UI; the overlay drawn after the frame is not in them).
   int draw_calls = 0;
   std::int64_t triangles = 0;
+  int instances = 0;  // copies of instanced models drawn (models and cards)
 };
+
+// What a quality level spends, lowest level first. Shadows are off on the two lowest
+// levels and their lookup is compiled out; the filter and the map grow with the level, as
+// do the share of grass and bushes, how far things are drawn and how far the ground shows
+// its fine detail.
+struct QualityBudget {
+  int shadow_size = 0;  // 0: no shadows
+  ShadowFilter shadow_filter = ShadowFilter::off;
+  float shadow_radius = 40;  // half the side of the shadowed square, metres
+  InstanceBudget instances;
+  float ground_detail_distance = 90;
+};
+QualityBudget quality_budget(int level);
 
 // A mesh renderer naming this mesh draws the active terrain's surface in its own material
 // (the environment's ground colour); terrains nobody covers draw themselves.
@@ -63,11 +79,22 @@ class GameRenderer final : public EngineSystem {
   // False when shadows are off (quality) or unavailable.
   bool draw_shadow_map(Engine& engine, const Camera& camera, const Light& light);
   void draw_terrains(Engine& engine, const Camera& camera);
+  void draw_terrain(const Terrain& terrain, const Renderer* look_from);
+  void draw_instances(Engine& engine, const Camera& camera, const CameraView& view, const Fog& fog);
+  struct GroundTextures {
+    std::weak_ptr<const TerrainData> data;
+    GroundLook look;
+    Texture colour_map, detail;
+  };
+  GroundTextures& ground_textures(const Terrain& terrain, const GroundLook& look);
   void draw_particles(const Camera& camera, const CameraView& view, const Fog& fog);
   Light scene_light(Engine& engine, Vec3 eye) const;
+  void gather_instances(Engine& engine, const Camera& camera);
 
   std::unique_ptr<ScenePass> scene_;
   std::unique_ptr<ShadowMap> shadow_;
+  std::unique_ptr<InstanceRenderer> instances_;
+  std::vector<GroundTextures> grounds_;
   std::unique_ptr<ParticlePass> particles_;
   std::unique_ptr<UiPass> ui_;
   std::unique_ptr<Font> font_;
@@ -79,6 +106,8 @@ class GameRenderer final : public EngineSystem {
   RenderStats stats_;
   std::vector<Billboard> blended_, additive_;
   const Terrain* covered_terrain_ = nullptr;  // drawn by a "terrain" mesh renderer this camera
+  QualityBudget budget_;
+  float time_ = 0;
 };
 
 }  // namespace hs::desktop

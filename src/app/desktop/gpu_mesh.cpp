@@ -1,6 +1,7 @@
 #include "app/desktop/gpu_mesh.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "app/desktop/draw_counts.h"
@@ -61,6 +62,26 @@ void GpuMesh::draw() const {
   glBindVertexArray(vao_);
   glDrawElements(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr);
   draw_counts().add(index_count_ / 3);
+  glBindVertexArray(0);
+}
+
+void GpuMesh::draw_instanced(GLuint instances, GLsizei count) const {
+  if (index_count_ == 0 || count <= 0) return;
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instances);
+  constexpr GLsizei kStride = 6 * sizeof(float);
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kStride, nullptr);
+  glVertexAttribDivisor(3, 1);
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<void*>(4 * sizeof(float)));
+  glVertexAttribDivisor(4, 1);
+  glDrawElementsInstanced(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr, count);
+  draw_counts().add(static_cast<std::int64_t>(index_count_ / 3) * count);
+  // The mesh is drawn alone elsewhere too: leave its vertex array as it was.
+  glDisableVertexAttribArray(3);
+  glDisableVertexAttribArray(4);
   glBindVertexArray(0);
 }
 

@@ -18,6 +18,9 @@ class GpuMesh {
   ~GpuMesh();
 
   void draw() const;
+  // `count` copies in one call; `instances` is a buffer of InstanceData records (position
+  // and scale at location 3, the turn's cosine and sine at 4).
+  void draw_instanced(GLuint instances, GLsizei count) const;
   bool empty() const { return index_count_ == 0; }
   GLsizei index_count() const { return index_count_; }
 

@@ -1,36 +1,76 @@
 #include "app/desktop/scene_pass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "app/desktop/draw_counts.h"
+#include "app/desktop/instance_culling.h"
+#include "platform/core/log.h"
 
 namespace hs::desktop {
 namespace {
 
-constexpr const char* kLitVertex = R"(#version 330 core
+// One source for every kind of surface; the variant's defines choose the parts.
+constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+#if defined(KIND_INSTANCED) || defined(KIND_CARD)
+layout(location = 3) in vec4 i_place;  // position, scale
+layout(location = 4) in vec2 i_turn;   // cosine and sine of the turn
+#endif
 uniform mat4 u_model;
 uniform mat4 u_normal_matrix;
 uniform mat4 u_view;
 uniform mat4 u_projection;
 uniform vec2 u_uv_offset;
 uniform vec2 u_uv_scale;
+uniform vec3 u_camera;
+uniform float u_time;
+uniform float u_sway;
+uniform float u_height;
+uniform vec2 u_card_size;
+uniform vec3 u_terrain_origin;
+uniform vec2 u_terrain_size;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
+#if defined(KIND_INSTANCED)
+  vec3 p = a_position * i_place.w;
+  vec3 world = vec3(i_turn.x * p.x - i_turn.y * p.z, p.y, i_turn.y * p.x + i_turn.x * p.z) + i_place.xyz;
+  v_normal = vec3(i_turn.x * a_normal.x - i_turn.y * a_normal.z, a_normal.y,
+                  i_turn.y * a_normal.x + i_turn.x * a_normal.z);
+  // The wind bends the top most; each copy sways in its own phase.
+  float bend = clamp(a_position.y / u_height, 0.0, 1.0);
+  float phase = dot(i_place.xz, vec2(0.137, 0.071));
+  float gust = sin(u_time * 1.3 + phase) * 0.7 + sin(u_time * 2.9 + phase * 1.7) * 0.3;
+  world.xz += vec2(0.8, 0.45) * (u_sway * i_place.w * bend * bend * gust);
+  v_uv = a_uv;
+#elif defined(KIND_CARD)
+  vec2 to_eye = u_camera.xz - i_place.xz;
+  vec2 f = to_eye / max(length(to_eye), 1e-3);
+  vec3 right = vec3(-f.y, 0.0, f.x);
+  vec3 world = i_place.xyz + right * (a_position.x * u_card_size.x * i_place.w) +
+               vec3(0.0, a_position.y * u_card_size.y * i_place.w, 0.0);
+  v_normal = normalize(vec3(f.x, 1.2, f.y));
+  v_uv = a_uv;
+#else
+  vec3 world = (u_model * vec4(a_position, 1.0)).xyz;
   v_normal = mat3(u_normal_matrix) * a_normal;
+#if defined(KIND_TERRAIN)
+  v_uv = (world.xz - u_terrain_origin.xz) / u_terrain_size;
+#else
   v_uv = a_uv * u_uv_scale + u_uv_offset;
-  gl_Position = u_projection * u_view * world;
+#endif
+#endif
+  v_world = world;
+  gl_Position = u_projection * u_view * vec4(world, 1.0);
 }
 )";
 
-constexpr const char* kLitFragment = R"(#version 330 core
+constexpr const char* kLitFragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -40,6 +80,7 @@ uniform int u_unlit;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_colour;
 uniform vec3 u_ambient;
+uniform vec3 u_ground_ambient;
 const int MAX_LOCAL = 4;
 uniform int u_local_count;
 uniform vec3 u_local_position[MAX_LOCAL];
@@ -51,48 +92,86 @@ uniform int u_fog_enabled;
 uniform float u_fog_density;
 uniform vec3 u_fog_colour;
 uniform vec3 u_camera;
-uniform int u_shadow_enabled;
+#if defined(KIND_TERRAIN)
+uniform sampler2D u_detail;
+uniform float u_detail_tile;
+uniform float u_detail_distance;
+#endif
+#if SHADOW_TAPS > 0
 uniform mat4 u_shadow_matrix;
 uniform sampler2DShadow u_shadow_map;
-out vec4 out_colour;
-// How much of the sun reaches this point: 1 lit, 0 fully behind a caster.
+// How much of the sun reaches this point: 1 lit, 0 fully behind a caster. Each tap is the
+// hardware's filtered comparison of four texels.
 float sunlight(vec3 n, vec3 to_sun) {
-  if (u_shadow_enabled == 0) return 1.0;
   vec4 p = u_shadow_matrix * vec4(v_world, 1.0);
   vec3 c = p.xyz / p.w;
   if (c.z >= 1.0) return 1.0;
   // Grazing surfaces need more slack against self-shadowing.
   float bias = mix(0.0025, 0.0005, clamp(dot(n, to_sun), 0.0, 1.0));
+  float z = c.z - bias;
+#if SHADOW_TAPS == 1
+  return texture(u_shadow_map, vec3(c.xy, z));
+#else
   vec2 texel = 1.0 / vec2(textureSize(u_shadow_map, 0));
+#if SHADOW_TAPS == 4
+  float sum = texture(u_shadow_map, vec3(c.xy + vec2(-0.75, -0.75) * texel, z)) +
+              texture(u_shadow_map, vec3(c.xy + vec2(0.75, -0.75) * texel, z)) +
+              texture(u_shadow_map, vec3(c.xy + vec2(-0.75, 0.75) * texel, z)) +
+              texture(u_shadow_map, vec3(c.xy + vec2(0.75, 0.75) * texel, z));
+  return sum * 0.25;
+#else
   float sum = 0.0;
-  for (int x = -1; x <= 1; ++x) {
-    for (int y = -1; y <= 1; ++y) {
-      sum += texture(u_shadow_map, vec3(c.xy + vec2(x, y) * texel, c.z - bias));
-    }
-  }
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y) sum += texture(u_shadow_map, vec3(c.xy + vec2(x, y) * texel, z));
   return sum / 9.0;
+#endif
+#endif
+}
+#endif
+out vec4 out_colour;
+vec3 light_at(vec3 n) {
+  vec3 to_sun = -normalize(u_light_direction);
+  float diffuse = max(dot(n, to_sun), 0.0);
+#if SHADOW_TAPS > 0
+  if (diffuse > 0.0) diffuse *= sunlight(n, to_sun);
+#endif
+  vec3 light = mix(u_ground_ambient, u_ambient, n.y * 0.5 + 0.5) + u_light_colour * diffuse;
+  for (int i = 0; i < u_local_count; ++i) {
+    vec3 to_light = u_local_position[i] - v_world;
+    float d = length(to_light);
+    vec3 l = to_light / max(d, 1e-4);
+    float reach = clamp(1.0 - (d * d) / (u_local_range[i] * u_local_range[i]), 0.0, 1.0);
+    float cone = smoothstep(u_local_cos[i], mix(u_local_cos[i], 1.0, 0.2),
+                            dot(-l, normalize(u_local_direction[i])));
+    if (u_local_cos[i] <= -1.0) cone = 1.0;
+    light += u_local_colour[i] * max(dot(n, l), 0.0) * reach * reach * cone;
+  }
+  return light;
 }
 void main() {
-  vec4 base = u_colour * texture(u_texture, v_uv);
-  vec3 shade = base.rgb;
-  if (u_unlit == 0) {
-    vec3 n = normalize(v_normal);
-    vec3 to_sun = -normalize(u_light_direction);
-    float diffuse = max(dot(n, to_sun), 0.0);
-    if (diffuse > 0.0) diffuse *= sunlight(n, to_sun);
-    vec3 light = u_ambient + u_light_colour * diffuse;
-    for (int i = 0; i < u_local_count; ++i) {
-      vec3 to_light = u_local_position[i] - v_world;
-      float d = length(to_light);
-      vec3 l = to_light / max(d, 1e-4);
-      float reach = clamp(1.0 - (d * d) / (u_local_range[i] * u_local_range[i]), 0.0, 1.0);
-      float cone = smoothstep(u_local_cos[i], mix(u_local_cos[i], 1.0, 0.2),
-                              dot(-l, normalize(u_local_direction[i])));
-      if (u_local_cos[i] <= -1.0) cone = 1.0;
-      light += u_local_colour[i] * max(dot(n, l), 0.0) * reach * reach * cone;
-    }
-    shade = base.rgb * light;
+#if defined(KIND_TERRAIN)
+  vec4 ground = texture(u_texture, v_uv);
+  vec3 n = normalize(v_normal);
+  vec3 albedo = ground.rgb;
+  // Fine detail only where it can be seen: near the camera.
+  float near = clamp(1.0 - length(v_world - u_camera) / u_detail_distance, 0.0, 1.0);
+  if (near > 0.0) {
+    vec4 d = texture(u_detail, v_world.xz / u_detail_tile);
+    float fine = mix(d.b, d.a, ground.a);
+    albedo *= mix(1.0, 0.55 + 0.9 * fine, near);
+    n = normalize(n + vec3(d.r - 0.5, 0.0, d.g - 0.5) * (1.4 * near));
   }
+  vec4 base = vec4(albedo * u_colour.rgb, 1.0);
+#else
+  vec4 base = u_colour * texture(u_texture, v_uv);
+#if CUT_OUT
+  if (base.a < 0.5) discard;
+  base.a = 1.0;
+#endif
+  vec3 n = normalize(v_normal);
+#endif
+  vec3 shade = base.rgb;
+  if (u_unlit == 0) shade = base.rgb * light_at(n);
   if (u_fog_enabled != 0) {
     float amount = u_fog_density * length(v_world - u_camera);
     float visibility = clamp(exp(-amount * amount), 0.0, 1.0);
@@ -114,101 +193,232 @@ void main() {
 }
 )";
 
+// The gradient, the sun's disc and glow, and two layers of cloud drifting on the wind,
+// thinning towards the horizon where the haze takes over.
 constexpr const char* kSkyFragment = R"(#version 330 core
 in vec3 v_far;
 uniform vec3 u_camera;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_colour;
+uniform sampler2D u_clouds;
+uniform float u_time;
+uniform float u_cover;
 out vec4 out_colour;
 void main() {
-  float up = normalize(v_far - u_camera).y;
+  vec3 d = normalize(v_far - u_camera);
+  float up = d.y;
   vec3 colour = up >= 0.0 ? mix(u_horizon, u_zenith, sqrt(up))
                           : mix(u_horizon, u_ground, sqrt(-up));
+  float s = max(dot(d, u_to_sun), 0.0);
+  colour += u_sun_colour * (pow(s, 600.0) * 3.0 + pow(s, 16.0) * 0.2);
+  if (up > 0.01 && u_cover > 0.0) {
+    vec2 p = d.xz / (up + 0.12) * 0.3 + vec2(u_time * 0.003, u_time * 0.001);
+    float c = texture(u_clouds, p).r * 0.65 + texture(u_clouds, p * 2.3 + vec2(0.37, 0.71)).r * 0.35;
+    float amount = smoothstep(1.0 - u_cover - 0.1, 1.2 - u_cover, c) * smoothstep(0.01, 0.25, up);
+    vec3 cloud = mix(u_horizon, vec3(1.0), 0.55) * (0.7 + 0.35 * c) + u_sun_colour * (0.15 * s);
+    colour = mix(colour, cloud, amount);
+  }
   out_colour = vec4(colour, 1.0);
 }
 )";
 
+int taps(ShadowFilter f) {
+  switch (f) {
+    case ShadowFilter::off:
+      return 0;
+    case ShadowFilter::single:
+      return 1;
+    case ShadowFilter::four:
+      return 4;
+    case ShadowFilter::nine:
+      return 9;
+  }
+  return 0;
+}
+
+// Tiling cloud shapes: value noise over a wrapped lattice, four octaves.
+Picture cloud_picture() {
+  constexpr int kSide = 128;
+  auto lattice = [](int x, int y, int period) {
+    std::uint32_t h = static_cast<std::uint32_t>((x % period + period) % period) * 73856093u ^
+                      static_cast<std::uint32_t>((y % period + period) % period) * 19349663u ^
+                      static_cast<std::uint32_t>(period) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xFFFF) / 65535.0f;
+  };
+  Picture p{kSide, kSide, std::vector<std::uint8_t>(kSide * kSide * 4, 255)};
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      float v = 0, weight = 0.5f, total = 0;
+      for (int period = 4; period <= 32; period *= 2) {
+        const float fx = static_cast<float>(x) * period / kSide,
+                    fy = static_cast<float>(y) * period / kSide;
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        float tx = fx - ix, ty = fy - iy;
+        tx = tx * tx * (3 - 2 * tx);
+        ty = ty * ty * (3 - 2 * ty);
+        const float a = lattice(ix, iy, period), b = lattice(ix + 1, iy, period),
+                    c = lattice(ix, iy + 1, period), e = lattice(ix + 1, iy + 1, period);
+        v += weight * ((a * (1 - tx) + b * tx) * (1 - ty) + (c * (1 - tx) + e * tx) * ty);
+        total += weight;
+        weight *= 0.5f;
+      }
+      // Stretched: averaged octaves crowd round the middle, clouds need their extremes.
+      const float stretched = (v / total - 0.5f) * 2.4f + 0.5f;
+      const auto byte = static_cast<std::uint8_t>(std::clamp(stretched, 0.0f, 1.0f) * 255);
+      const std::size_t at = (static_cast<std::size_t>(y) * kSide + x) * 4;
+      p.rgba[at] = p.rgba[at + 1] = p.rgba[at + 2] = byte;
+    }
+  return p;
+}
+
+// A card one unit wide and tall, standing on its foot, its picture upright.
+MeshGeometry card_geometry() {
+  MeshGeometry g;
+  const Vec3 n{0, 0, 1};
+  g.vertices = {{{-0.5f, 0, 0}, n, {0, 0}},
+                {{0.5f, 0, 0}, n, {1, 0}},
+                {{0.5f, 1, 0}, n, {1, 1}},
+                {{-0.5f, 1, 0}, n, {0, 1}}};
+  g.indices = {0, 1, 2, 0, 2, 3};
+  return g;
+}
+
 }  // namespace
 
 std::unique_ptr<ScenePass> ScenePass::create(std::string& error) {
-  auto lit = ShaderProgram::build(kLitVertex, kLitFragment, error);
-  if (!lit) {
-    error = "lit shader: " + error;
-    return nullptr;
-  }
   auto sky = ShaderProgram::build(kSkyVertex, kSkyFragment, error);
   if (!sky) {
     error = "sky shader: " + error;
     return nullptr;
   }
-  return std::unique_ptr<ScenePass>(new ScenePass(std::move(*lit), std::move(*sky)));
+  std::unique_ptr<ScenePass> pass(new ScenePass(std::move(*sky), error));
+  // Every surface needs the plain mesh variant; build it now so a broken driver says so
+  // at start rather than with a black world.
+  pass->filter_ = ShadowFilter::off;
+  if (!pass->use(Kind::mesh)) {
+    error = "lit shader: " + error;
+    return nullptr;
+  }
+  error.clear();
+  return pass;
 }
 
-ScenePass::ScenePass(ShaderProgram lit, ShaderProgram sky)
-    : lit_(std::move(lit)), sky_(std::move(sky)) {
+ScenePass::ScenePass(ShaderProgram sky, std::string& /*error*/)
+    : sky_(std::move(sky)), card_(card_geometry()) {
   glGenVertexArrays(1, &empty_vao_);
   // Untextured materials sample this, so one shader serves both.
   Picture white{1, 1, {255, 255, 255, 255}};
   white_ = Texture::from_picture(white);
+  clouds_ = Texture::from_picture(cloud_picture());
+  clouds_.set_repeat();
 }
 
 ScenePass::~ScenePass() {
   if (empty_vao_ != 0) glDeleteVertexArrays(1, &empty_vao_);
 }
 
-void ScenePass::begin(const CameraView& camera, const Light& light, const Fog& fog) {
+ShaderProgram* ScenePass::use(Kind kind, bool cut_out) {
+  const int key = static_cast<int>(kind) * 100 + taps(filter_) * 10 + (cut_out ? 1 : 0);
+  auto found = variants_.find(key);
+  if (found == variants_.end()) {
+    static constexpr const char* kKinds[] = {"KIND_MESH", "KIND_INSTANCED", "KIND_CARD",
+                                             "KIND_TERRAIN"};
+    const std::string header = std::string("#version 330 core\n#define ") +
+                               kKinds[static_cast<int>(kind)] + "\n#define SHADOW_TAPS " +
+                               std::to_string(taps(filter_)) + "\n#define CUT_OUT " +
+                               (cut_out ? "1" : "0") + "\n";
+    std::string error;
+    auto program = ShaderProgram::build(header + kLitVertex, header + kLitFragment, error);
+    std::unique_ptr<Variant> variant;
+    if (program) {
+      variant = std::make_unique<Variant>(Variant{std::move(*program), 0});
+    } else {
+      log_error("renderer: a shader variant does not build: " + error);
+    }
+    found = variants_.emplace(key, std::move(variant)).first;
+  }
+  if (!found->second) return nullptr;
+  Variant& v = *found->second;
+  v.program.use();
+  if (v.frame != frame_) {
+    v.frame = frame_;
+    set_frame_uniforms(v.program);
+  }
+  return &v.program;
+}
+
+void ScenePass::set_frame_uniforms(ShaderProgram& p) {
+  p.set("u_view", camera_.view);
+  p.set("u_projection", camera_.projection);
+  p.set("u_camera", camera_.position);
+  p.set("u_time", time_);
+  p.set("u_texture", 0);
+  p.set("u_detail", 2);
+  p.set("u_light_direction", light_.direction);
+  p.set("u_light_colour", rgb(light_.colour));
+  p.set("u_ambient", rgb(light_.ambient));
+  p.set("u_ground_ambient", rgb(light_.ground_ambient));
+  const int count = std::min(static_cast<int>(light_.local.size()), Light::kMaxLocalLights);
+  p.set("u_local_count", count);
+  for (int i = 0; i < count; ++i) {
+    const LocalLight& l = light_.local[static_cast<std::size_t>(i)];
+    const std::string at = "[" + std::to_string(i) + "]";
+    p.set("u_local_position" + at, l.position);
+    p.set("u_local_colour" + at, rgb(l.colour));
+    p.set("u_local_range" + at, std::max(l.range, 1e-3f));
+    p.set("u_local_direction" + at, l.direction);
+    p.set("u_local_cos" + at, l.cos_half_angle);
+  }
+  p.set("u_fog_enabled", fog_.enabled ? 1 : 0);
+  p.set("u_fog_density", fog_.density);
+  p.set("u_fog_colour", rgb(fog_.colour));
+  p.set("u_shadow_map", 1);
+  if (shadow_ != nullptr) p.set("u_shadow_matrix", shadow_->world_to_map());
+}
+
+void ScenePass::begin(const CameraView& camera, const Light& light, const Fog& fog, float time) {
+  ++frame_;
+  camera_ = camera;
+  light_ = light;
+  fog_ = fog;
+  time_ = time;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   view_mirrored_ = determinant3(camera.view) < 0;
-  lit_.use();
-  lit_.set("u_view", camera.view);
-  lit_.set("u_projection", camera.projection);
-  lit_.set("u_camera", camera.position);
-  lit_.set("u_texture", 0);
-  lit_.set("u_light_direction", light.direction);
-  lit_.set("u_light_colour", rgb(light.colour));
-  lit_.set("u_ambient", rgb(light.ambient));
-  const int count = std::min(static_cast<int>(light.local.size()), Light::kMaxLocalLights);
-  lit_.set("u_local_count", count);
-  for (int i = 0; i < count; ++i) {
-    const LocalLight& l = light.local[static_cast<std::size_t>(i)];
-    const std::string at = "[" + std::to_string(i) + "]";
-    lit_.set("u_local_position" + at, l.position);
-    lit_.set("u_local_colour" + at, rgb(l.colour));
-    lit_.set("u_local_range" + at, std::max(l.range, 1e-3f));
-    lit_.set("u_local_direction" + at, l.direction);
-    lit_.set("u_local_cos" + at, l.cos_half_angle);
-  }
-  lit_.set("u_fog_enabled", fog.enabled ? 1 : 0);
-  lit_.set("u_fog_density", fog.density);
-  lit_.set("u_fog_colour", rgb(fog.colour));
-  lit_.set("u_shadow_enabled", shadow_ != nullptr ? 1 : 0);
-  lit_.set("u_shadow_map", 1);
   if (shadow_ != nullptr) {
-    lit_.set("u_shadow_matrix", shadow_->world_to_map());
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_->depth_texture());
     glActiveTexture(GL_TEXTURE0);
   }
 }
 
-void ScenePass::draw(const GpuMesh& mesh, const Mat4& model, const Material& material) {
-  lit_.use();
-  lit_.set("u_model", model);
-  lit_.set("u_normal_matrix", transpose(model.inverse()));
-  lit_.set("u_colour", material.colour);
-  lit_.set("u_unlit", material.unlit ? 1 : 0);
-  lit_.set("u_uv_offset", material.texture_offset);
-  lit_.set("u_uv_scale", material.texture_scale);
-  const Texture* texture =
-      material.texture != nullptr && !material.texture->empty() ? material.texture : &white_;
-  texture->bind(0);
+void ScenePass::set_winding(const Mat4& model) {
   // A mirroring transform (negative scale, or the game's left-handed view) turns the
   // winding around on screen; keep the outside facing out.
   glFrontFace((determinant3(model) < 0) != view_mirrored_ ? GL_CW : GL_CCW);
+}
+
+void ScenePass::draw(const GpuMesh& mesh, const Mat4& model, const Material& material) {
+  ShaderProgram* p = use(Kind::mesh);
+  if (p == nullptr) return;
+  p->set("u_model", model);
+  p->set("u_normal_matrix", transpose(model.inverse()));
+  p->set("u_colour", material.colour);
+  p->set("u_unlit", material.unlit ? 1 : 0);
+  p->set("u_uv_offset", material.texture_offset);
+  p->set("u_uv_scale", material.texture_scale);
+  const Texture* texture =
+      material.texture != nullptr && !material.texture->empty() ? material.texture : &white_;
+  texture->bind(0);
+  set_winding(model);
   const bool translucent = material.colour.a < 1.0f;
   if (translucent) {
     glEnable(GL_BLEND);
@@ -225,6 +435,63 @@ void ScenePass::draw(const GpuMesh& mesh, const Mat4& model, const Material& mat
   glFrontFace(GL_CCW);
 }
 
+void ScenePass::draw_instances(const GpuMesh& mesh, GLuint instances, int count,
+                               const InstancedLook& look) {
+  if (count <= 0) return;
+  ShaderProgram* p = use(Kind::instanced, look.cut_out);
+  if (p == nullptr) return;
+  p->set("u_colour", look.colour);
+  p->set("u_unlit", 0);
+  p->set("u_sway", look.sway);
+  p->set("u_height", std::max(look.height, 0.01f));
+  (look.texture != nullptr && !look.texture->empty() ? look.texture : &white_)->bind(0);
+  set_winding(Mat4::identity());
+  // Cut-out leaves and blades are cards seen from both sides.
+  if (look.cut_out) glDisable(GL_CULL_FACE);
+  glPolygonMode(GL_FRONT_AND_BACK, wireframe_ ? GL_LINE : GL_FILL);
+  mesh.draw_instanced(instances, count);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+}
+
+void ScenePass::draw_cards(GLuint instances, int count, const InstancedLook& look) {
+  if (count <= 0) return;
+  ShaderProgram* p = use(Kind::card, true);
+  if (p == nullptr) return;
+  p->set("u_colour", look.colour);
+  p->set("u_unlit", 0);
+  p->set("u_card_size", look.card_size);
+  (look.texture != nullptr && !look.texture->empty() ? look.texture : &white_)->bind(0);
+  glDisable(GL_CULL_FACE);
+  glPolygonMode(GL_FRONT_AND_BACK, wireframe_ ? GL_LINE : GL_FILL);
+  card_.draw_instanced(instances, count);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glEnable(GL_CULL_FACE);
+}
+
+void ScenePass::draw_terrain(const GpuMesh& mesh, const TerrainLook& look, Color tint) {
+  ShaderProgram* p = use(Kind::terrain);
+  if (p == nullptr) return;
+  const Mat4 model = translation(look.origin);
+  p->set("u_model", model);
+  p->set("u_normal_matrix", Mat4::identity());
+  p->set("u_colour", tint);
+  p->set("u_unlit", 0);
+  p->set("u_terrain_origin", look.origin);
+  p->set("u_terrain_size", look.size);
+  p->set("u_detail_tile", look.detail_tile);
+  p->set("u_detail_distance", std::max(look.detail_distance, 0.01f));
+  (look.colour_map != nullptr ? look.colour_map : &white_)->bind(0);
+  (look.detail != nullptr ? look.detail : &white_)->bind(2);
+  set_winding(model);
+  glPolygonMode(GL_FRONT_AND_BACK, wireframe_ ? GL_LINE : GL_FILL);
+  mesh.draw();
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glFrontFace(GL_CCW);
+  glActiveTexture(GL_TEXTURE0);
+}
+
 void ScenePass::draw_sky(const CameraView& camera, const SkyGradient& sky) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -236,6 +503,12 @@ void ScenePass::draw_sky(const CameraView& camera, const SkyGradient& sky) {
   sky_.set("u_zenith", rgb(sky.zenith));
   sky_.set("u_horizon", rgb(sky.horizon));
   sky_.set("u_ground", rgb(sky.ground));
+  sky_.set("u_to_sun", (light_.direction * -1.0f).normalized());
+  sky_.set("u_sun_colour", rgb(light_.colour));
+  sky_.set("u_clouds", 0);
+  sky_.set("u_time", time_);
+  sky_.set("u_cover", sky.cloud_cover);
+  clouds_.bind(0);
   glBindVertexArray(empty_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   draw_counts().add(1);

@@ -1,5 +1,6 @@
 #include "app/desktop/shadow_map.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hs::desktop {
@@ -13,6 +14,25 @@ void main() { gl_Position = u_light_model * vec4(a_position, 1.0); }
 
 constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
+)";
+
+constexpr const char* kInstancedDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 i_place;
+layout(location = 4) in vec2 i_turn;
+uniform mat4 u_light;
+uniform float u_time;
+uniform float u_sway;
+uniform float u_height;
+void main() {
+  vec3 p = a_position * i_place.w;
+  vec3 world = vec3(i_turn.x * p.x - i_turn.y * p.z, p.y, i_turn.y * p.x + i_turn.x * p.z) + i_place.xyz;
+  float bend = clamp(a_position.y / u_height, 0.0, 1.0);
+  float phase = dot(i_place.xz, vec2(0.137, 0.071));
+  float gust = sin(u_time * 1.3 + phase) * 0.7 + sin(u_time * 2.9 + phase * 1.7) * 0.3;
+  world.xz += vec2(0.8, 0.45) * (u_sway * i_place.w * bend * bend * gust);
+  gl_Position = u_light * vec4(world, 1.0);
+}
 )";
 
 // How far behind the focus the sun's eye sits, and how deep its view reaches: tall
@@ -43,7 +63,12 @@ std::unique_ptr<ShadowMap> ShadowMap::create(int size, std::string& error) {
     error = "shadow shader: " + error;
     return nullptr;
   }
-  std::unique_ptr<ShadowMap> map(new ShadowMap(std::move(*program), size));
+  auto instanced = ShaderProgram::build(kInstancedDepthVertex, kDepthFragment, error);
+  if (!instanced) {
+    error = "shadow shader for copies: " + error;
+    return nullptr;
+  }
+  std::unique_ptr<ShadowMap> map(new ShadowMap(std::move(*program), std::move(*instanced), size));
   GLenum status = 0;
   {
     FramebufferBinding bind(map->framebuffer_);
@@ -57,7 +82,8 @@ std::unique_ptr<ShadowMap> ShadowMap::create(int size, std::string& error) {
   return map;
 }
 
-ShadowMap::ShadowMap(ShaderProgram program, int size) : program_(std::move(program)), size_(size) {
+ShadowMap::ShadowMap(ShaderProgram program, ShaderProgram instanced, int size)
+    : program_(std::move(program)), instanced_(std::move(instanced)), size_(size) {
   glGenTextures(1, &depth_);
   glBindTexture(GL_TEXTURE_2D, depth_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
@@ -111,8 +137,20 @@ void ShadowMap::begin(Vec3 direction, Vec3 focus, float radius) {
 }
 
 void ShadowMap::draw_caster(const GpuMesh& mesh, const Mat4& model) {
+  program_.use();
   program_.set("u_light_model", light_view_projection_ * model);
   mesh.draw();
+}
+
+void ShadowMap::draw_instanced_casters(const GpuMesh& mesh, GLuint instances, int count, float sway,
+                                       float height, float time) {
+  if (count <= 0) return;
+  instanced_.use();
+  instanced_.set("u_light", light_view_projection_);
+  instanced_.set("u_time", time);
+  instanced_.set("u_sway", sway);
+  instanced_.set("u_height", std::max(height, 0.01f));
+  mesh.draw_instanced(instances, count);
 }
 
 void ShadowMap::end(int viewport_width, int viewport_height) {

@@ -23,6 +23,9 @@ class ShadowMap {
   // `radius` metres around `focus`. Leaves the map's framebuffer bound.
   void begin(Vec3 direction, Vec3 focus, float radius);
   void draw_caster(const GpuMesh& mesh, const Mat4& model);
+  // Copies of a model (InstanceData records in `instances`), swaying as the lit pass has them.
+  void draw_instanced_casters(const GpuMesh& mesh, GLuint instances, int count, float sway,
+                              float height, float time);
   // Rebinds the framebuffer that was bound at begin() and restores the viewport.
   void end(int viewport_width, int viewport_height);
 
@@ -32,8 +35,9 @@ class ShadowMap {
   int size() const { return size_; }
 
  private:
-  ShadowMap(ShaderProgram program, int size);
+  ShadowMap(ShaderProgram program, ShaderProgram instanced, int size);
   ShaderProgram program_;
+  ShaderProgram instanced_;
   int size_ = 0;
   GLuint framebuffer_ = 0;
   GLuint depth_ = 0;

@@ -37,6 +37,21 @@ Texture Texture::from_picture(const Picture& picture) {
   return t;
 }
 
+Texture Texture::adopt(GLuint id, int width, int height) {
+  Texture t;
+  t.id_ = id;
+  t.width_ = width;
+  t.height_ = height;
+  return t;
+}
+
+void Texture::set_repeat() const {
+  if (id_ == 0) return;
+  glBindTexture(GL_TEXTURE_2D, id_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 Texture Texture::from_coverage(int width, int height, std::span<const std::uint8_t> coverage) {
   Texture t;
   if (width <= 0 || height <= 0 || coverage.size() != static_cast<std::size_t>(width) * height) {

@@ -15,6 +15,8 @@ class Texture {
   Texture() = default;
   static Texture from_picture(const Picture& picture);
   static Texture from_coverage(int width, int height, std::span<const std::uint8_t> coverage);
+  // Takes over a texture made elsewhere (a picture rendered by the GPU).
+  static Texture adopt(GLuint id, int width, int height);
   Texture(Texture&& other) noexcept;
   Texture& operator=(Texture&& other) noexcept;
   Texture(const Texture&) = delete;
@@ -22,6 +24,8 @@ class Texture {
   ~Texture();
 
   void bind(int unit = 0) const;
+  // Tiles instead of stretching its edge texels (ground detail, clouds).
+  void set_repeat() const;
   bool empty() const { return id_ == 0; }
   int width() const { return width_; }
   int height() const { return height_; }

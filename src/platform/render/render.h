@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/draw_types.h"
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/render/draw_types.h"
 
 namespace hs {
 
@@ -190,6 +190,7 @@ struct SkyMaterial {
   Color zenith = Color(0.25f, 0.45f, 0.80f, 1);
   Color horizon = Color(0.75f, 0.82f, 0.90f, 1);
   Color ground = Color(0.35f, 0.33f, 0.30f, 1);
+  float cloud_cover = 0.45f;  // share of the sky under cloud: 0 clear, 1 overcast
 };
 
 // The look of the whole scene, one per run (scenes set it when they start).

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "platform/physics/physics.h"
+#include "platform/render/mesh_instances.h"
 #include "platform/render/render.h"
 #include "scenes/gameplay/ground_tint.h"
-#include "scenes/gameplay/parts.h"
 #include "scenes/gameplay/sight_lanes.h"
+#include "scenes/gameplay/vegetation.h"
 
 namespace scenes::gameplay {
 namespace {
@@ -33,21 +34,6 @@ std::shared_ptr<const hs::TerrainData> terrain_data() {
   return data;
 }
 
-// A low-discrepancy spread of points over the land: the same scene every time, with no
-// clumps and no draw from the game's random source.
-hs::Vec2 spread(int i, float margin) {
-  auto radical = [](int n, int base) {
-    float f = 1, r = 0;
-    for (; n > 0; n /= base) {
-      f /= static_cast<float>(base);
-      r += f * static_cast<float>(n % base);
-    }
-    return r;
-  };
-  float span = kTerrainSize - 2 * margin;
-  return {-kHalf + margin + radical(i + 1, 2) * span, -kHalf + margin + radical(i + 1, 3) * span};
-}
-
 // Animal spawn points in the valley below the ridge, about 50 to 450 metres from the
 // stands: the near ones show through the heaviest fog, the far ones need the scope. Each
 // is in sight of every stand, and so is the ground the animal wanders over around it: a
@@ -65,85 +51,41 @@ hs::Vec2 stand_at(int i) {
           -625.0f - static_cast<float>(i / 10) * 10.0f};
 }
 
-SightLanes hunting_lanes() {
-  std::vector<hs::Vec3> stands, spawns;
-  for (int i = 0; i < kPlayerSpawnPoints; ++i) {
-    const hs::Vec2 at = stand_at(i);
-    stands.push_back({at.x, ground_height(at.x, at.y), at.y});
-  }
-  for (const hs::Vec2 at : kAnimalSpawnAt)
-    spawns.push_back({at.x, ground_height(at.x, at.y), at.y});
-  return SightLanes(stands, spawns);
-}
-
 struct Look {
   const char* name;
-  hs::Color ground, trunk, crown, rock;
+  hs::Color ground;  // the ground as one colour, for drawing without its textures
+  hs::GroundLook surface;
 };
 
-// One tree: a trunk that stops bullets and a crown of the environment's kind.
-void tree(hs::SceneObject& root, const Look& look, int i, hs::Vec2 at) {
-  float y = ground_height(at.x, at.y);
-  float height = 6.0f + static_cast<float>(i % 5) * 1.5f;
-  hs::SceneObject& t = root.engine().create_object("Tree" + std::to_string(i), &root);
-  t.transform().set_position({at.x, y, at.y});
-  std::string kind = look.name;
-  if (kind == "DESERTENVIR") {
-    // A cactus: one column and two arms.
-    hs::SceneObject& stem = part(t, "Stem", hs::PrimitiveMesh::capsule, {0, height * 0.25f, 0},
-                                 {0.6f, height * 0.5f, 0.6f}, look.crown);
-    stem.add<hs::CapsuleCollider>(0.5f, 2.0f);
-    part(t, "ArmL", hs::PrimitiveMesh::capsule, {-0.6f, height * 0.3f, 0}, {0.35f, 1.4f, 0.35f},
-         look.crown);
-    part(t, "ArmR", hs::PrimitiveMesh::capsule, {0.6f, height * 0.22f, 0}, {0.35f, 1.1f, 0.35f},
-         look.crown);
-    return;
-  }
-  hs::SceneObject& trunk = part(t, "Trunk", hs::PrimitiveMesh::cylinder, {0, height * 0.35f, 0},
-                                {0.5f, height * 0.7f, 0.5f}, look.trunk);
-  trunk.add<hs::CapsuleCollider>(0.5f, 1.0f);
-  if (kind == "SNOWENVIR") {
-    // A pine in snow: three tiers narrowing upward.
-    for (int tier = 0; tier < 3; ++tier) {
-      float w = 4.0f - static_cast<float>(tier) * 1.2f;
-      part(t, "Tier" + std::to_string(tier), hs::PrimitiveMesh::box,
-           {0, height * (0.45f + 0.18f * static_cast<float>(tier)), 0}, {w, height * 0.2f, w},
-           look.crown);
-    }
-  } else {
-    part(t, "Crown", hs::PrimitiveMesh::sphere, {0, height * 0.8f, 0}, {5, 4.5f, 5}, look.crown);
-  }
-}
+// Trees, rocks and cacti are solid this far from the stands: where animals walk and
+// bullets fly. Beyond, they are scenery only.
+constexpr float kSolidWithin = 480.0f;
+constexpr hs::Vec2 kStandsCentre{10, -640};
 
-void rock(hs::SceneObject& root, const Look& look, int i, hs::Vec2 at) {
-  float size = 1.5f + static_cast<float>(i % 4);
-  hs::SceneObject& r = part(root, "Rock" + std::to_string(i), hs::PrimitiveMesh::sphere,
-                            {at.x, ground_height(at.x, at.y) + size * 0.2f, at.y},
-                            {size * 1.4f, size * 0.8f, size}, look.rock);
-  r.add<hs::SphereCollider>(0.5f);
-}
-
-hs::SceneObject& environment(hs::Engine& engine, const Look& look, int seed_offset,
-                             hs::Renderer& ground, const SightLanes& lanes) {
+hs::SceneObject& environment(hs::Engine& engine, const Look& look, hs::Renderer& ground,
+                             hs::TerrainSurface& surface, const SightLanes& lanes) {
   hs::SceneObject& root = engine.create_object(look.name);
-  // The terrain is drawn in the environment's own colour.
   auto& tint = root.add<GroundTint>();
   tint.ground = ground;
+  tint.surface = surface;
   tint.color = look.ground;
-  int placed = 0;
-  for (int i = 0; placed < 70; ++i) {
-    hs::Vec2 p = spread(i * 3 + seed_offset, 40.0f);
-    // A tree's crown is about 2.5 m round and up to 14 m tall; a rock lies low.
-    const bool is_rock = placed % 3 == 2;
-    if (lanes.blocks(p, ground_height(p.x, p.y), is_rock ? 4.0f : 3.0f, is_rock ? 3.0f : 14.0f))
-      continue;
-    if (is_rock)
-      rock(root, look, placed, p);
-    else
-      tree(root, look, placed, p);
-    ++placed;
-  }
+  tint.look = look.surface;
+  grow_environment(root, look.name, lanes, kStandsCentre, kHalf - 20.0f, kSolidWithin);
   return root;
+}
+
+hs::GroundLook ground_look(hs::GroundKind kind, hs::Color low, hs::Color high, hs::Color patch,
+                           hs::Color second, hs::Color rock) {
+  hs::GroundLook g;
+  g.kind = kind;
+  g.low = low;
+  g.high = high;
+  g.patch = patch;
+  g.second = second;
+  g.rock = rock;
+  g.low_height = 12;
+  g.high_height = 50;
+  return g;
 }
 
 hs::SceneObject& weather(hs::Engine& engine, const char* name, hs::ParticleKind kind, bool active) {
@@ -180,6 +122,17 @@ void player_spawn_points(hs::Engine& engine, hs::SceneObject& root) {
 
 }  // namespace
 
+SightLanes hunting_lanes() {
+  std::vector<hs::Vec3> stands, spawns;
+  for (int i = 0; i < kPlayerSpawnPoints; ++i) {
+    const hs::Vec2 at = stand_at(i);
+    stands.push_back({at.x, ground_height(at.x, at.y), at.y});
+  }
+  for (const hs::Vec2 at : kAnimalSpawnAt)
+    spawns.push_back({at.x, ground_height(at.x, at.y), at.y});
+  return SightLanes(stands, spawns);
+}
+
 float ground_height(float x, float z) {
   return terrain_data()->height_at_local(x + kHalf, z + kHalf);
 }
@@ -196,19 +149,22 @@ WorldObjects build_world(hs::Engine& engine) {
   w.terrain->add<hs::TerrainCollider>();
   auto& ground = w.terrain->add<hs::Renderer>();
 
-  const Look snow{"SNOWENVIR", hs::Color::from_bytes(235, 238, 242),
-                  hs::Color::from_bytes(70, 55, 45), hs::Color::from_bytes(60, 90, 70),
-                  hs::Color::from_bytes(150, 150, 155)};
-  const Look forest{"FORESTENVIR", hs::Color::from_bytes(88, 122, 60),
-                    hs::Color::from_bytes(90, 65, 40), hs::Color::from_bytes(45, 110, 40),
-                    hs::Color::from_bytes(110, 105, 95)};
-  const Look desert{"DESERTENVIR", hs::Color::from_bytes(214, 186, 130),
-                    hs::Color::from_bytes(0, 0, 0), hs::Color::from_bytes(80, 130, 70),
-                    hs::Color::from_bytes(176, 120, 80)};
+  auto& surface = w.terrain->add<hs::TerrainSurface>();
+  using hs::Color;
+  const Look snow{"SNOWENVIR", Color::from_bytes(235, 238, 242),
+                  ground_look(hs::GroundKind::snow, {0.86f, 0.9f, 0.96f}, {0.95f, 0.96f, 0.99f},
+                              {0.8f, 0.84f, 0.9f}, {0.58f, 0.58f, 0.55f}, {0.4f, 0.39f, 0.38f})};
+  const Look forest{
+      "FORESTENVIR", Color::from_bytes(88, 122, 60),
+      ground_look(hs::GroundKind::forest_floor, {0.27f, 0.38f, 0.16f}, {0.35f, 0.44f, 0.19f},
+                  {0.19f, 0.31f, 0.13f}, {0.36f, 0.28f, 0.18f}, {0.42f, 0.4f, 0.37f})};
+  const Look desert{"DESERTENVIR", Color::from_bytes(214, 186, 130),
+                    ground_look(hs::GroundKind::sand, {0.78f, 0.65f, 0.45f}, {0.86f, 0.74f, 0.53f},
+                                {0.56f, 0.49f, 0.4f}, {0.68f, 0.54f, 0.37f}, {0.6f, 0.41f, 0.3f})};
   const SightLanes lanes = hunting_lanes();
-  w.snow_root = &environment(engine, snow, 0, ground, lanes);
-  w.forest_root = &environment(engine, forest, 1, ground, lanes);
-  w.desert_root = &environment(engine, desert, 2, ground, lanes);
+  w.snow_root = &environment(engine, snow, ground, surface, lanes);
+  w.forest_root = &environment(engine, forest, ground, surface, lanes);
+  w.desert_root = &environment(engine, desert, ground, surface, lanes);
 
   w.snowfalling = &weather(engine, "Snowfalling", hs::ParticleKind::snow, true);
   w.raining = &weather(engine, "Raining", hs::ParticleKind::rain, false);

@@ -2,6 +2,7 @@
 // The land of the gameplay scene: terrain, the three environment roots, weather, light,
 // the animals' spawn points and the player's spawn points.
 #include "platform/core/engine.h"
+#include "scenes/gameplay/sight_lanes.h"
 
 namespace scenes::gameplay {
 
@@ -25,5 +26,8 @@ inline constexpr int kPlayerSpawnPoints = 30;
 float ground_height(float x, float z);
 
 WorldObjects build_world(hs::Engine& engine);
+
+// The lanes of sight from every stand to every spawn point, which nothing tall may fill.
+SightLanes hunting_lanes();
 
 }  // namespace scenes::gameplay

@@ -1,7 +1,9 @@
 #pragma once
-// Colours the terrain for the environment root it sits on: snow, grass or sand.
-#include "platform/render/draw_types.h"
+// Gives the terrain the ground of the environment root it sits on: snow, forest floor or
+// sand, as textures (the look) and as one colour for drawing without them.
 #include "platform/core/object.h"
+#include "platform/render/draw_types.h"
+#include "platform/render/mesh_instances.h"
 #include "platform/render/render.h"
 
 namespace scenes::gameplay {
@@ -9,7 +11,9 @@ namespace scenes::gameplay {
 class GroundTint : public hs::Component {
  public:
   hs::Ref<hs::Renderer> ground;  // the terrain's own renderer
+  hs::Ref<hs::TerrainSurface> surface;
   hs::Color color;
+  hs::GroundLook look;
 
   // The environment controller hides the other roots in its first start step, so by the
   // second only the shown root's tint starts.
@@ -21,6 +25,7 @@ class GroundTint : public hs::Component {
  private:
   void apply() {
     if (hs::Renderer* r = ground.get()) r->material().color = color;
+    if (hs::TerrainSurface* s = surface.get()) s->look = look;
   }
 };
 

@@ -1,0 +1,166 @@
+#include "scenes/gameplay/vegetation.h"
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+#include "platform/physics/physics.h"
+#include "scenes/gameplay/gameplay_world.h"
+
+namespace scenes::gameplay {
+namespace {
+
+std::uint32_t mix_bits(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return x;
+}
+
+float unit(int gx, int gz, int salt) {
+  const std::uint32_t key = static_cast<std::uint32_t>(gx) * 0x9E3779B1u ^
+                            static_cast<std::uint32_t>(gz) * 0x85EBCA77u ^
+                            static_cast<std::uint32_t>(salt) * 0xC2B2AE3Du;
+  return static_cast<float>(mix_bits(key) & 0xFFFFFFu) / 16777216.0f;
+}
+
+// Groves and clearings: a smooth field over a few hundred metres.
+float grove(float x, float z, int salt) {
+  const float s = static_cast<float>(salt);
+  return 0.5f + 0.3f * std::sin(x / 173.0f + s) * std::cos(z / 211.0f - s * 0.7f) +
+         0.2f * std::sin(x / 67.0f + z / 89.0f + s * 1.3f);
+}
+
+const hs::Color kSnowy{0.86f, 0.9f, 0.95f, 1};
+// Straw-coloured: the models' greens turned to dry grass and scrub.
+const hs::Color kDry{1.9f, 1.4f, 0.95f, 1};
+
+}  // namespace
+
+const std::vector<Growth>& growth_of(const std::string& environment) {
+  // model, spacing, keep, clumping, height, radius, scale range, solid, sway, near, tint
+  static const std::map<std::string, std::vector<Growth>> kTables = {
+      {"FORESTENVIR",
+       {
+           {"tree_pine", 15, 0.75f, 0.6f, 12.5f, 2.6f, 0.8f, 1.25f, 0.28f, 0.25f},
+           {"tree_broadleaf", 17, 0.7f, 0.6f, 11.5f, 3.8f, 0.8f, 1.2f, 0.38f, 0.35f},
+           {"tree_birch", 21, 0.6f, 0.7f, 11.5f, 2.0f, 0.8f, 1.15f, 0.18f, 0.35f},
+           {"tree_conifer", 23, 0.6f, 0.7f, 14.5f, 2.1f, 0.8f, 1.3f, 0.28f, 0.2f},
+           {"bush", 13, 0.55f, 0.5f, 1.3f, 1.2f, 0.7f, 1.4f, 0, 0.08f},
+           {"rock", 55, 0.5f, 0.3f, 0.9f, 1.1f, 0.8f, 2.2f, 0.7f, 0},
+           {"grass_tuft", 2.6f, 0.7f, 0.4f, 0.6f, 0.45f, 0.8f, 1.4f, 0, 0.06f, 260},
+       }},
+      {"SNOWENVIR",
+       {
+           {"tree_conifer", 30, 0.6f, 0.8f, 14.5f, 2.1f, 0.8f, 1.3f, 0.28f, 0.15f, 0, kSnowy},
+           {"tree_pine", 38, 0.5f, 0.8f, 12.5f, 2.6f, 0.7f, 1.1f, 0.28f, 0.15f, 0, kSnowy},
+           {"rock", 36, 0.6f, 0.4f, 0.9f, 1.1f, 0.8f, 2.6f, 0.7f, 0, 0, kSnowy},
+           {"bush", 30, 0.35f, 0.6f, 1.3f, 1.2f, 0.6f, 1.1f, 0, 0.05f, 0, kSnowy},
+       }},
+      {"DESERTENVIR",
+       {
+           {"cactus", 34, 0.55f, 0.4f, 3.9f, 0.9f, 0.7f, 1.5f, 0.3f, 0},
+           {"tree_acacia", 70, 0.5f, 0.6f, 7.2f, 4.8f, 0.8f, 1.3f, 0.25f, 0.2f},
+           {"tree_palm", 110, 0.45f, 0.8f, 10.0f, 3.0f, 0.8f, 1.2f, 0.22f, 0.3f},
+           {"bush", 24, 0.45f, 0.5f, 1.3f, 1.2f, 0.5f, 1.0f, 0, 0.06f, 0, kDry},
+           {"rock", 30, 0.6f, 0.4f, 0.9f, 1.1f, 0.7f, 2.4f, 0.7f, 0, 0, {1.25f, 0.95f, 0.75f, 1}},
+           {"grass_tuft", 5.0f, 0.45f, 0.6f, 0.6f, 0.45f, 0.7f, 1.2f, 0, 0.05f, 240, kDry},
+       }},
+  };
+  static const std::vector<Growth> kNone;
+  auto found = kTables.find(environment);
+  return found != kTables.end() ? found->second : kNone;
+}
+
+std::vector<hs::MeshInstance> place_growth(const Growth& g, int salt, const SightLanes& lanes,
+                                           hs::Vec2 stands_centre, float terrain_half) {
+  std::vector<hs::MeshInstance> out;
+  float lo_x = -terrain_half, hi_x = terrain_half, lo_z = -terrain_half, hi_z = terrain_half;
+  if (g.near_stands > 0) {
+    lo_x = std::max(lo_x, stands_centre.x - g.near_stands);
+    hi_x = std::min(hi_x, stands_centre.x + g.near_stands);
+    lo_z = std::max(lo_z, stands_centre.y - g.near_stands);
+    hi_z = std::min(hi_z, stands_centre.y + g.near_stands);
+  }
+  const int nx = static_cast<int>((hi_x - lo_x) / g.spacing),
+            nz = static_cast<int>((hi_z - lo_z) / g.spacing);
+  // Grass lies below every line of sight; anything solid or taller is kept out of the lanes.
+  const bool tall = g.height > 1.0f || g.solid_radius > 0;
+  for (int iz = 0; iz < nz; ++iz)
+    for (int ix = 0; ix < nx; ++ix) {
+      const float x =
+          lo_x + (static_cast<float>(ix) + 0.1f + 0.8f * unit(ix, iz, salt)) * g.spacing;
+      const float z =
+          lo_z + (static_cast<float>(iz) + 0.1f + 0.8f * unit(ix, iz, salt + 1)) * g.spacing;
+      const float chance = g.keep * (1 - g.clumping + g.clumping * 2 * grove(x, z, salt % 7));
+      if (unit(ix, iz, salt + 2) >= chance) continue;
+      if (g.near_stands > 0 && std::hypot(x - stands_centre.x, z - stands_centre.y) > g.near_stands)
+        continue;
+      float scale = g.scale_lo + (g.scale_hi - g.scale_lo) * unit(ix, iz, salt + 3);
+      const float y = ground_height(x, z);
+      // In a lane of sight only young growth, low enough for the view to pass over, stands.
+      if (tall && lanes.blocks({x, z}, y, g.radius * scale, g.height * scale)) {
+        scale = 0;
+        for (float young : {0.55f, 0.4f, 0.28f})
+          if (!lanes.blocks({x, z}, y, g.radius * young, g.height * young)) {
+            scale = young;
+            break;
+          }
+        if (scale == 0) continue;
+      }
+      // Rocks sit a little into the ground, as stones do.
+      const float sink = g.height < 1.0f && g.solid_radius > 0 ? 0.2f * scale : 0.0f;
+      out.push_back({{x, y - sink, z}, 360.0f * unit(ix, iz, salt + 4), scale});
+    }
+  return out;
+}
+
+void grow_environment(hs::SceneObject& root, const std::string& environment,
+                      const SightLanes& lanes, hs::Vec2 stands_centre, float terrain_half,
+                      float solid_within) {
+  hs::Engine& engine = root.engine();
+  int salt = 0;
+  for (char c : environment) salt = salt * 31 + c;
+  salt &= 0xFFFF;
+  for (const Growth& g : growth_of(environment)) {
+    salt += 101;
+    hs::SceneObject& set = engine.create_object(std::string("Growth_") + g.model, &root);
+    auto& copies = set.add<hs::MeshInstances>();
+    copies.mesh_name = g.model;
+    copies.material().color = g.tint;
+    copies.sway = g.sway;
+    const bool grass = g.height < 1.0f && g.solid_radius == 0;
+    copies.cast_shadows = !grass;
+    copies.thin_with_quality = g.solid_radius == 0;
+    copies.shorten_with_quality = grass;
+    copies.draw_distance = grass ? 45.0f : g.height < 2.0f ? 160.0f : 600.0f;
+    std::vector<hs::MeshInstance> placed =
+        place_growth(g, salt, lanes, stands_centre, terrain_half);
+    if (g.solid_radius > 0) {
+      // Solid where the hunt happens: trunks, cacti and rocks stop bullets and animals.
+      int n = 0;
+      for (const hs::MeshInstance& c : placed) {
+        if (std::hypot(c.position.x - stands_centre.x, c.position.z - stands_centre.y) >
+            solid_within)
+          continue;
+        hs::SceneObject& body =
+            engine.create_object(std::string(g.model) + "_" + std::to_string(n++), &set);
+        const float r = g.solid_radius * c.scale;
+        if (g.height < 2.0f) {
+          // A stone half in the ground: the sphere's top is the stone's.
+          body.transform().set_position(c.position);
+          body.add<hs::SphereCollider>(r);
+        } else {
+          const float h = std::min(g.height * c.scale * 0.6f, 8.0f);
+          body.transform().set_position(c.position + hs::Vec3{0, h * 0.5f, 0});
+          body.add<hs::CapsuleCollider>(r, h);
+        }
+      }
+    }
+    copies.set_instances(std::move(placed));
+  }
+}
+
+}  // namespace scenes::gameplay
