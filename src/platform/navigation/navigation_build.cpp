@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <thread>
 
 #include "platform/core/log.h"
@@ -62,6 +64,42 @@ bool is_still(const Collider& c, std::uint32_t layers) {
   return true;
 }
 
+// One part of triangles (indices relative to `base`), with its box.
+void add_part(Geometry& g, int base, std::vector<int>::const_iterator first,
+              std::vector<int>::const_iterator last, bool solid) {
+  Geometry::Part part{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f},
+                      static_cast<int>(g.tris.size() / 3),
+                      static_cast<int>((last - first) / 3), solid};
+  for (auto i = first; i != last; ++i) {
+    const int at = 3 * (base + *i);
+    const Vec3 p{g.verts[static_cast<size_t>(at)], g.verts[static_cast<size_t>(at + 1)],
+                 g.verts[static_cast<size_t>(at + 2)]};
+    part.lo = {std::min(part.lo.x, p.x), std::min(part.lo.y, p.y), std::min(part.lo.z, p.z)};
+    part.hi = {std::max(part.hi.x, p.x), std::max(part.hi.y, p.y), std::max(part.hi.z, p.z)};
+    g.tris.push_back(base + *i);
+  }
+  g.parts.push_back(part);
+}
+
+// A mesh collider can spread over the whole level (all the trunks of a forest): its
+// triangles go into parts by the square they lie in, so a tile looks only at its own.
+void add_mesh_parts(Geometry& g, int base, const std::vector<int>& idx) {
+  constexpr float kSquare = 32;
+  std::map<std::pair<int, int>, std::vector<int>> squares;
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    float x = 0, z = 0;
+    for (size_t k = 0; k < 3; ++k) {
+      x += g.verts[3 * static_cast<size_t>(base + idx[t + k])];
+      z += g.verts[3 * static_cast<size_t>(base + idx[t + k]) + 2];
+    }
+    auto& square = squares[{static_cast<int>(std::floor(z / 3 / kSquare)),
+                            static_cast<int>(std::floor(x / 3 / kSquare))}];
+    square.insert(square.end(), idx.begin() + static_cast<std::ptrdiff_t>(t),
+                  idx.begin() + static_cast<std::ptrdiff_t>(t + 3));
+  }
+  for (const auto& [key, tris] : squares) add_part(g, base, tris.begin(), tris.end(), false);
+}
+
 Geometry gather(Engine& engine, std::uint32_t layers) {
   Geometry g;
   for (Terrain* t : engine.find_components<Terrain>()) {
@@ -80,19 +118,15 @@ Geometry gather(Engine& engine, std::uint32_t layers) {
     c->append_triangles(v, idx);
     if (idx.empty()) continue;
     const int base = static_cast<int>(g.verts.size() / 3);
-    Geometry::Part part{{1e30f, 1e30f, 1e30f},
-                        {-1e30f, -1e30f, -1e30f},
-                        static_cast<int>(g.tris.size() / 3),
-                        static_cast<int>(idx.size() / 3),
-                        dynamic_cast<const MeshCollider*>(c) == nullptr};
     for (Vec3 p : v) {
       g.verts.insert(g.verts.end(), {p.x, p.y, p.z});
-      part.lo = {std::min(part.lo.x, p.x), std::min(part.lo.y, p.y), std::min(part.lo.z, p.z)};
-      part.hi = {std::max(part.hi.x, p.x), std::max(part.hi.y, p.y), std::max(part.hi.z, p.z)};
       g.grow(p);
     }
-    for (int i : idx) g.tris.push_back(base + i);
-    g.parts.push_back(part);
+    if (dynamic_cast<const MeshCollider*>(c) != nullptr) {
+      add_mesh_parts(g, base, idx);
+      continue;
+    }
+    add_part(g, base, idx.begin(), idx.end(), true);
   }
   return g;
 }

@@ -4,6 +4,8 @@
 
 #include "platform/core/log.h"
 #include "platform/navigation/mesh_cache.h"
+#include "platform/physics/physics.h"
+#include "scenes/gameplay/vegetation.h"
 #include "platform/services/files.h"
 
 namespace scenes::gameplay {
@@ -16,6 +18,7 @@ hs::navigation::BuildSettings hunting_ground_settings() {
   s.agent_height = 2.0f;
   s.agent_max_climb = 1.0f;
   s.tile_size = 64;
+  s.layers = hs::physics::kAllLayers & ~hs::physics::layer_bit(kVegetationLayer);
   // A restart or the next mission finds the same ground: its mesh is kept, not rebuilt.
   s.keep_in_memory = true;
   return s;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "platform/physics/physics.h"
 #include "scenes/gameplay/gameplay_world.h"
@@ -36,6 +37,45 @@ float grove(float x, float z, int salt) {
 const hs::Color kSnowy{0.86f, 0.9f, 0.95f, 1};
 // Straw-coloured: the models' greens turned to dry grass and scrub.
 const hs::Color kDry{1.9f, 1.4f, 0.95f, 1};
+
+// A six-sided column with a lid, from `foot` up `height` metres: a trunk, a cactus, a stone.
+void add_column(hs::MeshData& mesh, hs::Vec3 foot, float radius, float height) {
+  constexpr int kSides = 6;
+  const int first = static_cast<int>(mesh.vertices.size());
+  for (int ring = 0; ring < 2; ++ring)
+    for (int i = 0; i < kSides; ++i) {
+      const float a = static_cast<float>(i) * 2.0f * hs::kPi / kSides;
+      mesh.vertices.push_back(foot + hs::Vec3{std::cos(a) * radius, ring == 0 ? -0.5f : height,
+                                              std::sin(a) * radius});
+    }
+  for (int i = 0; i < kSides; ++i) {
+    const int a = first + i, b = first + (i + 1) % kSides;
+    mesh.indices.insert(mesh.indices.end(), {a, a + kSides, b, b, a + kSides, b + kSides});
+  }
+  for (int i = 1; i + 1 < kSides; ++i)
+    mesh.indices.insert(mesh.indices.end(),
+                        {first + kSides, first + kSides + i + 1, first + kSides + i});
+}
+
+// Solid where the hunt happens: trunks, cacti and rocks stop bullets and animals. All the
+// copies of a set are one collider, so thousands of trees cost the engine one object.
+void add_solid_copies(hs::SceneObject& set, const Growth& g,
+                      const std::vector<hs::MeshInstance>& placed, hs::Vec2 stands_centre,
+                      float solid_within) {
+  auto mesh = std::make_shared<hs::MeshData>();
+  for (const hs::MeshInstance& c : placed) {
+    if (std::hypot(c.position.x - stands_centre.x, c.position.z - stands_centre.y) > solid_within)
+      continue;
+    const float r = g.solid_radius * c.scale;
+    // A stone is as high as it shows above the ground; a trunk is solid up into the crown.
+    const float h = g.height < 2.0f ? 0.7f * c.scale : std::min(g.height * c.scale * 0.6f, 8.0f);
+    add_column(*mesh, c.position, r, h);
+  }
+  if (mesh->indices.empty()) return;
+  hs::SceneObject& body = set.engine().create_object(std::string(g.model) + "_solid", &set);
+  body.set_layer(kVegetationLayer);
+  body.add<hs::MeshCollider>(mesh);
+}
 
 }  // namespace
 
@@ -138,27 +178,7 @@ void grow_environment(hs::SceneObject& root, const std::string& environment,
     copies.draw_distance = grass ? 45.0f : g.height < 2.0f ? 160.0f : 600.0f;
     std::vector<hs::MeshInstance> placed =
         place_growth(g, salt, lanes, stands_centre, terrain_half);
-    if (g.solid_radius > 0) {
-      // Solid where the hunt happens: trunks, cacti and rocks stop bullets and animals.
-      int n = 0;
-      for (const hs::MeshInstance& c : placed) {
-        if (std::hypot(c.position.x - stands_centre.x, c.position.z - stands_centre.y) >
-            solid_within)
-          continue;
-        hs::SceneObject& body =
-            engine.create_object(std::string(g.model) + "_" + std::to_string(n++), &set);
-        const float r = g.solid_radius * c.scale;
-        if (g.height < 2.0f) {
-          // A stone half in the ground: the sphere's top is the stone's.
-          body.transform().set_position(c.position);
-          body.add<hs::SphereCollider>(r);
-        } else {
-          const float h = std::min(g.height * c.scale * 0.6f, 8.0f);
-          body.transform().set_position(c.position + hs::Vec3{0, h * 0.5f, 0});
-          body.add<hs::CapsuleCollider>(r, h);
-        }
-      }
-    }
+    if (g.solid_radius > 0) add_solid_copies(set, g, placed, stands_centre, solid_within);
     copies.set_instances(std::move(placed));
   }
 }

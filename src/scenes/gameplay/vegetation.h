@@ -13,6 +13,11 @@
 
 namespace scenes::gameplay {
 
+// The layer of the trunks', cacti's and rocks' colliders. Bullets and the aim meet them; the
+// navigation mesh leaves them out: thousands of small holes would make it slow to build
+// and heavy to walk for little gain, since the animals' ground is the open valley.
+inline constexpr int kVegetationLayer = 8;
+
 struct Growth {
   const char* model;
   float spacing;   // metres between neighbours at full density
