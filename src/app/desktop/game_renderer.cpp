@@ -27,6 +27,15 @@ SkyGradient sky_of(const RenderSettings& settings) {
   return {sky.zenith, sky.horizon, sky.ground, sky.cloud_cover};
 }
 
+// How far a primitive under `m` can reach from its centre: the longest scaled axis times
+// half the diagonal of the largest primitive (the 10 m plane).
+float bounding_reach(const Mat4& m) {
+  float longest = 0;
+  for (int c = 0; c < 3; ++c)
+    longest = std::max(longest, Vec3{m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]}.length());
+  return longest * 7.1f;
+}
+
 Color blend(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
 }
@@ -173,7 +182,7 @@ void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {
   scene_->set_wireframe(camera.wireframe);
   scene_->begin(view, light, fog, time_);
   draw_meshes(engine, camera);
-  draw_instances(engine, camera, view, fog);
+  draw_instances(camera, view, fog);
   if (camera.clear_flags == CameraClear::skybox) scene_->draw_sky(view, sky_of(settings));
   draw_particles(camera, view, fog);
 }
@@ -245,7 +254,9 @@ void GameRenderer::draw_meshes(Engine& engine, const Camera& camera) {
   for (const MeshRenderer* r : engine.find_components<MeshRenderer>()) {
     if (!r->is_active_and_enabled() || !camera.renders_layer(r->object().layer())) continue;
     // Whatever the fog has swallowed whole is not drawn (the terrain cover never is).
-    if (!is_terrain_cover(*r) && distance(eye, r->transform().position()) > past_fog + 50.0f)
+    if (!is_terrain_cover(*r) && distance(eye, r->transform().position()) -
+                                         bounding_reach(r->transform().local_to_world()) >
+                                     past_fog)
       continue;
     if (r->material().color.a < 1.0f) {
       later.push_back({r, distance(eye, r->transform().position())});
@@ -329,11 +340,10 @@ void GameRenderer::gather_instances(Engine& engine, const Camera& camera) {
   instances_->set_sets(std::move(sets));
 }
 
-void GameRenderer::draw_instances(Engine& /*engine*/, const Camera& camera, const CameraView& view,
-                                  const Fog& fog) {
+void GameRenderer::draw_instances(const Camera& camera, const CameraView& view, const Fog& fog) {
   const float fog_reach = fog.enabled && fog.density > 0 ? kPastFog / fog.density : camera.far_clip;
   instances_->draw(*scene_, view, camera.field_of_view, std::min(fog_reach, camera.far_clip),
-                   budget_.instances, time_);
+                   budget_.instances);
   stats_.instances += instances_->stats().drawn;
 }
 

@@ -80,7 +80,7 @@ class GameRenderer final : public EngineSystem {
   bool draw_shadow_map(Engine& engine, const Camera& camera, const Light& light);
   void draw_terrains(Engine& engine, const Camera& camera);
   void draw_terrain(const Terrain& terrain, const Renderer* look_from);
-  void draw_instances(Engine& engine, const Camera& camera, const CameraView& view, const Fog& fog);
+  void draw_instances(const Camera& camera, const CameraView& view, const Fog& fog);
   struct GroundTextures {
     std::weak_ptr<const TerrainData> data;
     GroundLook look;

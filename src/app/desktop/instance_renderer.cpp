@@ -154,8 +154,7 @@ void InstanceRenderer::upload(const std::vector<InstanceData>& data) {
 }
 
 void InstanceRenderer::draw(ScenePass& pass, const CameraView& view, float fov_degrees,
-                            float fog_reach, const InstanceBudget& budget, float time) {
-  (void)time;
+                            float fog_reach, const InstanceBudget& budget) {
   stats_ = {};
   CullView cull;
   cull.frustum = Frustum::from(view.projection * view.view);
@@ -190,7 +189,6 @@ void InstanceRenderer::draw(ScenePass& pass, const CameraView& view, float fov_d
       card.card_size = {m->size.radius * 2.1f, m->size.height * 1.02f};
       pass.draw_cards(buffer_, static_cast<int>(selection_.cards.size()), card);
     }
-    // Reduced models drawn front to back would need sorting; the grid's order is cheap.
     if (!selection_.reduced.empty()) {
       upload(selection_.reduced);
       pass.draw_instances(m->reduced, buffer_, static_cast<int>(selection_.reduced.size()), look);

@@ -55,7 +55,7 @@ class InstanceRenderer {
   // Once a frame: the sets of the loaded scenes; the sorted copies of any other set go.
   void keep_only(const std::vector<const MeshInstances*>& alive);
   void draw(ScenePass& pass, const CameraView& view, float fov_degrees, float fog_reach,
-            const InstanceBudget& budget, float time);
+            const InstanceBudget& budget);
   void draw_casters(ShadowMap& shadow, Vec3 focus, float radius, float time);
   const InstanceFrameStats& stats() const { return stats_; }
 
