@@ -43,6 +43,10 @@ void build_startup_scene(hs::Engine& engine, hs::Scene&) {
   picture.color = Color(1, 1, 1, 0);
   picture.preserve_aspect = true;
   SplashFade::install(image);
+  // Shown with the pictures, which only come once consent is given: then they can be skipped.
+  hs::Text& hint = kit::label(engine, "SkipHint", image, "CLICK OR PRESS ANY KEY TO SKIP",
+                              {0, -320}, {800, 40}, 20);
+  hint.color = Color::from_bytes(200, 200, 190);
 
   // The ad layer finds the splash by the "Player" tag to ask for the native banner.
   hs::SceneObject& controller = engine.create_object("StartImagecontroller");

@@ -3,8 +3,9 @@
 #include "core/SavedProgress.h"
 #include "core/StoreLinks.h"
 #include "platform/animation/animation.h"
-#include "platform/services/device.h"
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/services/device.h"
 
 using shell::Hide;
 using shell::Show;
@@ -33,6 +34,22 @@ void StartImagecontroller::StartSplash(float maker_image_seconds) {
   Show(AddLoder);
   Fire(FadeOut);
   HS_INVOKE(companyimagefadein, maker_image_seconds);
+  showing_ = true;
+  shown_at_frame_ = engine().time().frame_count;
+}
+
+void StartImagecontroller::on_frame() {
+  if (!showing_ || engine().time().frame_count <= shown_at_frame_) return;
+  if (hs::input().any_key_down()) SkipSplash();
+}
+
+void StartImagecontroller::SkipSplash() {
+  if (!showing_) return;
+  showing_ = false;
+  HS_CANCEL_INVOKE(companyimagefadein);
+  HS_CANCEL_INVOKE(load_gameimage);
+  HS_CANCEL_INVOKE(gameimagefadein);
+  engine().load_scene(NextSceneBuildIndex);
 }
 
 void StartImagecontroller::On_PrivacyButton() {
@@ -52,6 +69,7 @@ void StartImagecontroller::load_gameimage() {
 }
 
 void StartImagecontroller::gameimagefadein() {
+  showing_ = false;
   Fire(FadeIn);
   engine().load_scene(NextSceneBuildIndex);
 }

@@ -1,5 +1,6 @@
 // The start-up scene: consent, the timed two-image splash and the hand-over to the menu.
 #include "core/SavedProgress.h"
+#include "platform/input/input.h"
 #include "platform/services/device.h"
 #include "scene_fixture.h"
 #include "shell/StartImagecontroller.h"
@@ -79,6 +80,63 @@ TEST_F(SplashTest, TriggersFadeTheImageInAndOutAndSwapThePicture) {
 TEST_F(SplashTest, SecondEntryInTheSameRunMovesOnAtOnce) {
   StartImagecontroller::firstcount = 1;
   load(scenes::kStartupName);
+  step();
+  EXPECT_EQ(scene(), scenes::kMainMenuName);
+}
+
+// A press of this kind reaches the splash as a player's would.
+struct SkipInput {
+  const char* what;
+  hs::Key key;
+};
+
+class SplashSkipTest : public SplashTest, public ::testing::WithParamInterface<SkipInput> {
+ protected:
+  void press() {
+    hs::input().push_key(GetParam().key, true);
+    step();
+    hs::input().push_key(GetParam().key, false);
+  }
+};
+
+TEST_P(SplashSkipTest, StoredConsentLetsAPressSkipThePictures) {
+  SavedProgress::SetInt(SavedProgress::GDPRConsentAd, 1);
+  load(scenes::kStartupName);
+  step_seconds(1);
+  press();
+  step();
+  EXPECT_EQ(scene(), scenes::kMainMenuName) << GetParam().what;
+  // Nothing scheduled by the pictures fires into the menu later.
+  step_seconds(20);
+  EXPECT_EQ(scene(), scenes::kMainMenuName);
+}
+
+TEST_P(SplashSkipTest, APressNeverGetsPastTheConsentPanel) {
+  load(scenes::kStartupName);
+  step();
+  press();
+  step_seconds(1);
+  EXPECT_EQ(scene(), scenes::kStartupName) << GetParam().what;
+  EXPECT_TRUE(shown("PrivacyObj"));
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::GDPRConsentAd), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, SplashSkipTest,
+                         ::testing::Values(SkipInput{"click", hs::Key::mouse_left},
+                                           SkipInput{"space", hs::Key::space},
+                                           SkipInput{"escape", hs::Key::escape}));
+
+TEST_F(SplashTest, TheClickOnAgreeIsNotASkip) {
+  load(scenes::kStartupName);
+  step();
+  tap("AgreeBtn");
+  step_seconds(2);
+  EXPECT_EQ(scene(), scenes::kStartupName);
+  EXPECT_TRUE(shown("SkipHint"));
+  // Once the pictures are up, the next click skips them.
+  hs::input().push_key(hs::Key::mouse_left, true);
+  step();
+  hs::input().push_key(hs::Key::mouse_left, false);
   step();
   EXPECT_EQ(scene(), scenes::kMainMenuName);
 }
