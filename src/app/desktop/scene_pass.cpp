@@ -206,6 +206,8 @@ uniform vec3 u_sun_colour;
 uniform sampler2D u_clouds;
 uniform float u_time;
 uniform float u_cover;
+uniform vec3 u_haze;
+uniform float u_haze_height;
 out vec4 out_colour;
 void main() {
   vec3 d = normalize(v_far - u_camera);
@@ -221,6 +223,9 @@ void main() {
     vec3 cloud = mix(u_horizon, vec3(1.0), 0.55) * (0.7 + 0.35 * c) + u_sun_colour * (0.15 * s);
     colour = mix(colour, cloud, amount);
   }
+  // The fog lies over the land up to the horizon and a little above it, so the farthest
+  // hills melt into the haze instead of ending in a hard edge against a clear sky.
+  if (u_haze_height > 0.0) colour = mix(u_haze, colour, smoothstep(-0.02, u_haze_height, up));
   out_colour = vec4(colour, 1.0);
 }
 )";
@@ -251,15 +256,16 @@ Picture cloud_picture() {
     h ^= h >> 15;
     return static_cast<float>(h & 0xFFFF) / 65535.0f;
   };
-  Picture p{kSide, kSide, std::vector<std::uint8_t>(kSide * kSide * 4, 255)};
+  Picture p{kSide, kSide,
+            std::vector<std::uint8_t>(static_cast<std::size_t>(kSide) * kSide * 4, 255)};
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
       float v = 0, weight = 0.5f, total = 0;
       for (int period = 4; period <= 32; period *= 2) {
-        const float fx = static_cast<float>(x) * period / kSide,
-                    fy = static_cast<float>(y) * period / kSide;
+        const float scale = static_cast<float>(period) / static_cast<float>(kSide);
+        const float fx = static_cast<float>(x) * scale, fy = static_cast<float>(y) * scale;
         const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-        float tx = fx - ix, ty = fy - iy;
+        float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
         tx = tx * tx * (3 - 2 * tx);
         ty = ty * ty * (3 - 2 * ty);
         const float a = lattice(ix, iy, period), b = lattice(ix + 1, iy, period),
@@ -508,6 +514,9 @@ void ScenePass::draw_sky(const CameraView& camera, const SkyGradient& sky) {
   sky_.set("u_clouds", 0);
   sky_.set("u_time", time_);
   sky_.set("u_cover", sky.cloud_cover);
+  // Thicker fog climbs higher up the sky.
+  sky_.set("u_haze", rgb(fog_.colour));
+  sky_.set("u_haze_height", fog_.enabled ? std::clamp(fog_.density * 14.0f, 0.04f, 0.3f) : 0.0f);
   clouds_.bind(0);
   glBindVertexArray(empty_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);

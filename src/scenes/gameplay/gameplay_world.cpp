@@ -43,12 +43,15 @@ constexpr hs::Vec2 kAnimalSpawnAt[kAnimalSpawnPoints] = {
     {-180, -560}, {-70, -565}, {60, -550},   {-230, -505}, {-24, -490}, {150, -340},  {-208, -440},
     {22, -415},   {252, -390}, {-162, -365}, {68, -340},   {298, -315}, {-116, -290}, {114, -265}};
 
-// One hunter's stand per mission on the ridge's front slope, facing the valley. The crest
-// itself is broad and flat: from there it hides the whole valley below eye height, so the
-// rows stay where the ground already falls away.
+// One hunter's stand per mission, on the ridge's front slope facing the valley, where the
+// ground already falls away (the crest itself is broad and flat and hides the valley below
+// eye height). The stands keep close together, a few metres apart in five columns and six
+// rows: the lanes of sight from them to the spawn points then fan out from one small place,
+// so the forest stands close beside and below the hunter, cut by lanes, instead of every
+// stand's lanes clearing the whole slope in front of the others.
 hs::Vec2 stand_at(int i) {
-  return {-170.0f + static_cast<float>(i % 10) * 40.0f,
-          -625.0f - static_cast<float>(i / 10) * 10.0f};
+  const int column = i % 5, row = i / 5;
+  return {-10.0f + static_cast<float>(column) * 10.0f, -625.0f - static_cast<float>(row) * 3.0f};
 }
 
 struct Look {
@@ -60,7 +63,7 @@ struct Look {
 // Trees, rocks and cacti are solid this far from the stands: where animals walk and
 // bullets fly. Beyond, they are scenery only.
 constexpr float kSolidWithin = 480.0f;
-constexpr hs::Vec2 kStandsCentre{10, -640};
+constexpr hs::Vec2 kStandsCentre{10, -632};
 
 hs::SceneObject& environment(hs::Engine& engine, const Look& look, hs::Renderer& ground,
                              hs::TerrainSurface& surface, const SightLanes& lanes) {

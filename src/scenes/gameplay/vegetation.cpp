@@ -45,8 +45,8 @@ void add_column(hs::MeshData& mesh, hs::Vec3 foot, float radius, float height) {
   for (int ring = 0; ring < 2; ++ring)
     for (int i = 0; i < kSides; ++i) {
       const float a = static_cast<float>(i) * 2.0f * hs::kPi / kSides;
-      mesh.vertices.push_back(foot + hs::Vec3{std::cos(a) * radius, ring == 0 ? -0.5f : height,
-                                              std::sin(a) * radius});
+      mesh.vertices.push_back(
+          foot + hs::Vec3{std::cos(a) * radius, ring == 0 ? -0.5f : height, std::sin(a) * radius});
     }
   for (int i = 0; i < kSides; ++i) {
     const int a = first + i, b = first + (i + 1) % kSides;
@@ -82,29 +82,33 @@ void add_solid_copies(hs::SceneObject& set, const Growth& g,
 const std::vector<Growth>& growth_of(const std::string& environment) {
   // model, spacing, keep, clumping, height, radius, scale range, solid, sway, near, tint
   static const std::map<std::string, std::vector<Growth>> kTables = {
+      // A forest: trees a few metres apart in groves, thinning in clearings, young trees
+      // and bushes under the lanes of sight, grass on the floor near the stands.
       {"FORESTENVIR",
        {
-           {"tree_pine", 15, 0.75f, 0.6f, 12.5f, 2.6f, 0.8f, 1.25f, 0.28f, 0.25f},
-           {"tree_broadleaf", 17, 0.7f, 0.6f, 11.5f, 3.8f, 0.8f, 1.2f, 0.38f, 0.35f},
-           {"tree_birch", 21, 0.6f, 0.7f, 11.5f, 2.0f, 0.8f, 1.15f, 0.18f, 0.35f},
-           {"tree_conifer", 23, 0.6f, 0.7f, 14.5f, 2.1f, 0.8f, 1.3f, 0.28f, 0.2f},
-           {"bush", 13, 0.55f, 0.5f, 1.3f, 1.2f, 0.7f, 1.4f, 0, 0.08f},
-           {"rock", 55, 0.5f, 0.3f, 0.9f, 1.1f, 0.8f, 2.2f, 0.7f, 0},
+           {"tree_pine", 9, 0.75f, 0.45f, 12.5f, 2.6f, 0.8f, 1.25f, 0.28f, 0.25f},
+           {"tree_broadleaf", 11, 0.7f, 0.5f, 11.5f, 3.8f, 0.8f, 1.2f, 0.38f, 0.35f},
+           {"tree_birch", 13, 0.6f, 0.6f, 11.5f, 2.0f, 0.8f, 1.15f, 0.18f, 0.35f},
+           {"tree_conifer", 12, 0.6f, 0.5f, 14.5f, 2.1f, 0.8f, 1.3f, 0.28f, 0.2f},
+           {"bush", 6, 0.5f, 0.5f, 1.3f, 1.2f, 0.7f, 1.4f, 0, 0.08f},
+           {"rock", 45, 0.5f, 0.3f, 0.9f, 1.1f, 0.8f, 2.2f, 0.7f, 0},
            {"grass_tuft", 2.6f, 0.7f, 0.4f, 0.6f, 0.45f, 0.8f, 1.4f, 0, 0.06f, 260},
        }},
+      // Snow: sparse spruces, pines and birches in small groups, rocks through the crust.
       {"SNOWENVIR",
        {
-           {"tree_conifer", 30, 0.6f, 0.8f, 14.5f, 2.1f, 0.8f, 1.3f, 0.28f, 0.15f, 0, kSnowy},
-           {"tree_pine", 38, 0.5f, 0.8f, 12.5f, 2.6f, 0.7f, 1.1f, 0.28f, 0.15f, 0, kSnowy},
+           {"tree_conifer", 20, 0.55f, 0.8f, 14.5f, 2.1f, 0.8f, 1.3f, 0.28f, 0.15f, 0, kSnowy},
+           {"tree_pine", 28, 0.5f, 0.8f, 12.5f, 2.6f, 0.7f, 1.1f, 0.28f, 0.15f, 0, kSnowy},
+           {"tree_birch", 30, 0.45f, 0.8f, 11.5f, 2.0f, 0.7f, 1.05f, 0.18f, 0.2f, 0, kSnowy},
            {"rock", 36, 0.6f, 0.4f, 0.9f, 1.1f, 0.8f, 2.6f, 0.7f, 0, 0, kSnowy},
-           {"bush", 30, 0.35f, 0.6f, 1.3f, 1.2f, 0.6f, 1.1f, 0, 0.05f, 0, kSnowy},
+           {"bush", 26, 0.35f, 0.6f, 1.3f, 1.2f, 0.6f, 1.1f, 0, 0.05f, 0, kSnowy},
        }},
       {"DESERTENVIR",
        {
-           {"cactus", 34, 0.55f, 0.4f, 3.9f, 0.9f, 0.7f, 1.5f, 0.3f, 0},
-           {"tree_acacia", 70, 0.5f, 0.6f, 7.2f, 4.8f, 0.8f, 1.3f, 0.25f, 0.2f},
-           {"tree_palm", 110, 0.45f, 0.8f, 10.0f, 3.0f, 0.8f, 1.2f, 0.22f, 0.3f},
-           {"bush", 24, 0.45f, 0.5f, 1.3f, 1.2f, 0.5f, 1.0f, 0, 0.06f, 0, kDry},
+           {"cactus", 30, 0.55f, 0.4f, 3.9f, 0.9f, 0.7f, 1.5f, 0.3f, 0},
+           {"tree_acacia", 55, 0.5f, 0.6f, 7.2f, 4.8f, 0.8f, 1.3f, 0.25f, 0.2f},
+           {"tree_palm", 90, 0.45f, 0.8f, 10.0f, 3.0f, 0.8f, 1.2f, 0.22f, 0.3f},
+           {"bush", 20, 0.45f, 0.5f, 1.3f, 1.2f, 0.5f, 1.0f, 0, 0.06f, 0, kDry},
            {"rock", 30, 0.6f, 0.4f, 0.9f, 1.1f, 0.7f, 2.4f, 0.7f, 0, 0, {1.25f, 0.95f, 0.75f, 1}},
            {"grass_tuft", 5.0f, 0.45f, 0.6f, 0.6f, 0.45f, 0.7f, 1.2f, 0, 0.05f, 240, kDry},
        }},
@@ -114,42 +118,58 @@ const std::vector<Growth>& growth_of(const std::string& environment) {
   return found != kTables.end() ? found->second : kNone;
 }
 
+namespace {
+
+struct Area {
+  float lo_x, hi_x, lo_z, hi_z;
+};
+
+// The whole terrain, or the square round the stands for growth kept near them.
+Area area_of(const Growth& g, hs::Vec2 stands_centre, float terrain_half) {
+  Area a{-terrain_half, terrain_half, -terrain_half, terrain_half};
+  if (g.near_stands > 0) {
+    a.lo_x = std::max(a.lo_x, stands_centre.x - g.near_stands);
+    a.hi_x = std::min(a.hi_x, stands_centre.x + g.near_stands);
+    a.lo_z = std::max(a.lo_z, stands_centre.y - g.near_stands);
+    a.hi_z = std::min(a.hi_z, stands_centre.y + g.near_stands);
+  }
+  return a;
+}
+
+// The scale a copy may grow to at `at`: its own where no lane passes; in a lane of sight
+// only young growth, low enough for the view to pass over, stands (0: none fits).
+float fitting_scale(const Growth& g, const SightLanes& lanes, hs::Vec2 at, float ground,
+                    float scale) {
+  // Grass lies below every line of sight; anything solid or taller is kept out of the lanes.
+  const bool tall = g.height > 1.0f || g.solid_radius > 0;
+  if (!tall || !lanes.blocks(at, ground, g.radius * scale, g.height * scale)) return scale;
+  for (float young : {0.55f, 0.4f, 0.28f, 0.2f})
+    if (!lanes.blocks(at, ground, g.radius * young, g.height * young)) return young;
+  return 0;
+}
+
+}  // namespace
+
 std::vector<hs::MeshInstance> place_growth(const Growth& g, int salt, const SightLanes& lanes,
                                            hs::Vec2 stands_centre, float terrain_half) {
   std::vector<hs::MeshInstance> out;
-  float lo_x = -terrain_half, hi_x = terrain_half, lo_z = -terrain_half, hi_z = terrain_half;
-  if (g.near_stands > 0) {
-    lo_x = std::max(lo_x, stands_centre.x - g.near_stands);
-    hi_x = std::min(hi_x, stands_centre.x + g.near_stands);
-    lo_z = std::max(lo_z, stands_centre.y - g.near_stands);
-    hi_z = std::min(hi_z, stands_centre.y + g.near_stands);
-  }
-  const int nx = static_cast<int>((hi_x - lo_x) / g.spacing),
-            nz = static_cast<int>((hi_z - lo_z) / g.spacing);
-  // Grass lies below every line of sight; anything solid or taller is kept out of the lanes.
-  const bool tall = g.height > 1.0f || g.solid_radius > 0;
+  const Area a = area_of(g, stands_centre, terrain_half);
+  const int nx = static_cast<int>((a.hi_x - a.lo_x) / g.spacing),
+            nz = static_cast<int>((a.hi_z - a.lo_z) / g.spacing);
   for (int iz = 0; iz < nz; ++iz)
     for (int ix = 0; ix < nx; ++ix) {
       const float x =
-          lo_x + (static_cast<float>(ix) + 0.1f + 0.8f * unit(ix, iz, salt)) * g.spacing;
+          a.lo_x + (static_cast<float>(ix) + 0.1f + 0.8f * unit(ix, iz, salt)) * g.spacing;
       const float z =
-          lo_z + (static_cast<float>(iz) + 0.1f + 0.8f * unit(ix, iz, salt + 1)) * g.spacing;
+          a.lo_z + (static_cast<float>(iz) + 0.1f + 0.8f * unit(ix, iz, salt + 1)) * g.spacing;
       const float chance = g.keep * (1 - g.clumping + g.clumping * 2 * grove(x, z, salt % 7));
       if (unit(ix, iz, salt + 2) >= chance) continue;
       if (g.near_stands > 0 && std::hypot(x - stands_centre.x, z - stands_centre.y) > g.near_stands)
         continue;
-      float scale = g.scale_lo + (g.scale_hi - g.scale_lo) * unit(ix, iz, salt + 3);
       const float y = ground_height(x, z);
-      // In a lane of sight only young growth, low enough for the view to pass over, stands.
-      if (tall && lanes.blocks({x, z}, y, g.radius * scale, g.height * scale)) {
-        scale = 0;
-        for (float young : {0.55f, 0.4f, 0.28f})
-          if (!lanes.blocks({x, z}, y, g.radius * young, g.height * young)) {
-            scale = young;
-            break;
-          }
-        if (scale == 0) continue;
-      }
+      const float scale = fitting_scale(
+          g, lanes, {x, z}, y, g.scale_lo + (g.scale_hi - g.scale_lo) * unit(ix, iz, salt + 3));
+      if (scale == 0) continue;
       // Rocks sit a little into the ground, as stones do.
       const float sink = g.height < 1.0f && g.solid_radius > 0 ? 0.2f * scale : 0.0f;
       out.push_back({{x, y - sink, z}, 360.0f * unit(ix, iz, salt + 4), scale});
