@@ -1,7 +1,18 @@
 #include "animals/ChangeAi.h"
 
 #include "animals/DamageManager.h"
+#include "kits/action_camera.h"
 #include "platform/core/log.h"
+
+namespace {
+// "Body/Head" from the animal's root down to a part.
+std::string path_below(const hs::SceneObject& root, const hs::SceneObject& part) {
+  std::string path;
+  for (const hs::Transform* t = &part.transform(); t && &t->object() != &root; t = t->parent())
+    path = path.empty() ? t->object().name() : t->object().name() + "/" + path;
+  return path;
+}
+}  // namespace
 
 void ChangeAi::on_start() {
   navAgent = get_component<hs::NavMeshAgent>();
@@ -26,6 +37,7 @@ void ChangeAi::InstiateAggrasiveAnimal() {
   swapped_ = true;
   hs::SceneObject& copy =
       engine().instantiate(AggrasiveModel, transform().position(), transform().rotation());
+  CarryHitZones(copy);
   CarryWounds(copy);
   hs::log_info("ChangeAi: " + object().name() + " turns on the hunter at " +
                std::to_string(distance) + " m");
@@ -41,4 +53,17 @@ void ChangeAi::CarryWounds(hs::SceneObject& copy) {
   auto* copy_ai = copy.get_component<hs::AnimalAI>();
   if (ai && copy_ai && !ai->health_source && ai->current_health < copy_ai->current_health)
     copy_ai->current_health = ai->current_health;
+}
+
+void ChangeAi::CarryHitZones(hs::SceneObject& copy) {
+  object().walk([&](const hs::SceneObject& part) {
+    const hs::HitZone* zone = part.get_component<hs::HitZone>();
+    if (!zone) return;
+    hs::SceneObject* target = &copy;
+    if (&part != &object()) {
+      hs::Transform* found = copy.transform().find(path_below(object(), part));
+      target = found ? &found->object() : nullptr;
+    }
+    if (target && !target->get_component<hs::HitZone>()) zone->copy_onto(*target);
+  });
 }

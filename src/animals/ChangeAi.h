@@ -20,5 +20,8 @@ class ChangeAi : public hs::Component {
  private:
   // Hands the wounds of this animal to its aggressive copy.
   void CarryWounds(hs::SceneObject& copy);
+  // Gives the copy's parts the hit zones this animal's namesake parts carry, so the animal
+  // that turns can still be shot.
+  void CarryHitZones(hs::SceneObject& copy);
   bool swapped_ = false;
 };

@@ -177,6 +177,18 @@ void HitZone::on_create() {
   if (!RootObject) RootObject = &transform().root().object();
 }
 
+HitZone& HitZone::copy_onto(SceneObject& target) const {
+  HitZone& zone = target.add<HitZone>();
+  copy_settings_to(zone);
+  return zone;
+}
+
+void HitZone::copy_settings_to(HitZone& zone) const {
+  zone.ParticleHit = ParticleHit;
+  zone.DecayDuration = DecayDuration;
+  zone.Sounds = Sounds;
+}
+
 void HitZone::OnHit(const RaycastHit& hit, ActionBullet&) {
   AddAudio(hit.point);
   ImpactEffect(hit);

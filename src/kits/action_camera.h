@@ -147,6 +147,12 @@ class HitZone : public Component {
   void ImpactEffect(const RaycastHit& hit);
   // Plays one of Sounds at a point through a short-lived "SoundHit" object.
   void AddAudio(Vec3 point);
+  // Adds the same kind of zone with the same settings to `target` (the namesake part of an
+  // animal's copy of itself); the new zone finds its own root.
+  virtual HitZone& copy_onto(SceneObject& target) const;
+
+ protected:
+  void copy_settings_to(HitZone& zone) const;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -19,11 +19,21 @@ class DamagingHitZone : public hs::HitZone {
  protected:
   DamagingHitZone(int suffix, float mult) : Suffix(suffix), DamageMult(mult) {}
   virtual void Reward() = 0;
+  // The copy takes the damage component of its own animal when it starts.
+  template <class Zone>
+  Zone& copy_as(hs::SceneObject& target) const {
+    Zone& zone = target.add<Zone>();
+    copy_settings_to(zone);
+    zone.Suffix = Suffix;
+    zone.DamageMult = DamageMult;
+    return zone;
+  }
 };
 
 class Hit_Body : public DamagingHitZone {
  public:
   Hit_Body() : DamagingHitZone(0, 1.0f) {}
+  hs::HitZone& copy_onto(hs::SceneObject& target) const override { return copy_as<Hit_Body>(target); }
 
  protected:
   void Reward() override;
@@ -32,13 +42,21 @@ class Hit_Body : public DamagingHitZone {
 class Hit_Head : public DamagingHitZone {
  public:
   Hit_Head() : DamagingHitZone(DamageManager::kHeadShotSuffix, 3.0f) {}
+  hs::HitZone& copy_onto(hs::SceneObject& target) const override { return copy_as<Hit_Head>(target); }
 
  protected:
   void Reward() override;
 };
 
 // Scenery that shows an impact: sound and effect, no damage, no reward.
-class Hit_Normal : public hs::HitZone {};
+class Hit_Normal : public hs::HitZone {
+ public:
+  hs::HitZone& copy_onto(hs::SceneObject& target) const override {
+    auto& zone = target.add<Hit_Normal>();
+    copy_settings_to(zone);
+    return zone;
+  }
+};
 
 // Data holder for an impact effect and how long it stays.
 class HitEffect : public hs::Component {

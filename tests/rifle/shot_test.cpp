@@ -84,6 +84,34 @@ TEST_F(ShotTest, HeadShotKillTakesTheHeadShotBody) {
   EXPECT_NE(engine->find("deer_dead2"), nullptr);
 }
 
+// A lion that turns on the hunter is the same animal with the same wounds, and the rifle
+// still kills it: the crosshair sees its zones, the hit pays and the kill counts.
+TEST_F(ShotTest, AHostileLionCanBeShotDeadAndPays) {
+  start_mission(5);
+  DamageManager& passive = place_target(20);  // within its 25 m: it turns at once
+  hs::Ref<DamageManager> passive_ref(passive);
+  passive.hp = round_damage() - 1;  // already wounded: one more body shot is its last
+  step(2);
+  ASSERT_FALSE(passive_ref) << "the lion should have turned";
+  DamageManager* hostile = nullptr;
+  for (DamageManager* d : animals())
+    if (auto* ai = d->get_component<hs::AnimalAI>(); ai && ai->aggression == hs::AnimalAI::kHostile)
+      hostile = d;
+  ASSERT_NE(hostile, nullptr);
+  EXPECT_EQ(hostile->hp, round_damage() - 1) << "the wounds go with it";
+  // Held still where it turned, so the shot is about the zones and not the chase.
+  hostile->get_component<hs::AnimalAI>()->set_enabled(false);
+  hostile->get_component<hs::NavMeshAgent>()->set_enabled(false);
+  hostile->get_component<hs::Animation>()->set_enabled(false);
+  hs::Ref<DamageManager> lion(hostile);
+  shoot_part(*hostile, "Body");
+  EXPECT_EQ(text_of(hud().hitText), "BODY SHOT");
+  EXPECT_EQ(coins(), 500);
+  step(2);
+  EXPECT_EQ(DamageManager::KilledAnimal, 1);
+  EXPECT_TRUE(!lion || !lion->object().active_self());
+}
+
 // A shot outside bullet time never touches the cameras, and its bullet flies 0.01 s later.
 class NoBulletTimeTest : public ShotTest {
  protected:
