@@ -1,6 +1,7 @@
 #include "kits/action_camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/random.h"
 
@@ -102,6 +103,7 @@ void ActionCamera::end_action() {
 }
 
 void ActionCamera::slow_motion(float scale, float seconds) {
+  returning_time_ = false;
   slow_motion_target = scale;
   slow_motion_duration = seconds;
   slow_motion_start = time().real_time;
@@ -126,13 +128,21 @@ void ActionCamera::set_position_at_distance(Vec3 p, bool keep) {
 
 void ActionCamera::on_frame() {
   Time& t = time();
-  if (slow_motion_by_camera || !leave_time_scale_to_others) {
+  if (slow_motion_by_camera || returning_time_ || !leave_time_scale_to_others) {
     t.time_scale = lerp(t.time_scale, slow_motion_target, 0.5f);
     t.fixed_delta = recorded_fixed_delta_ * t.time_scale;
+  }
+  // The camera slowed time, so it gives it back: it keeps easing toward 1 after its slow
+  // motion ends, until time runs normally again.
+  if (returning_time_ && std::fabs(t.time_scale - 1.0f) < kTimeBackTolerance) {
+    t.time_scale = 1.0f;
+    t.fixed_delta = recorded_fixed_delta_;
+    returning_time_ = false;
   }
   if (slow_motion_by_camera && t.real_time - slow_motion_start >= slow_motion_duration) {
     slow_motion_target = 1.0f;
     slow_motion_by_camera = false;
+    returning_time_ = true;
   }
   if (in_action && t.real_time - action_start >= action_duration) end_action();
 }

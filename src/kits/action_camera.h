@@ -127,7 +127,9 @@ class ActionCamera : public Component {
   Vec3 avoid_obstacles(Vec3 goal) const;
 
   std::vector<Remembered> remembered_;
+  static constexpr float kTimeBackTolerance = 1e-3f;
   bool taken_over_ = false;
+  bool returning_time_ = false;
   float recorded_fixed_delta_ = 0.02f;
 };
 

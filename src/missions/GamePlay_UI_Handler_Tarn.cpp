@@ -146,6 +146,7 @@ void GamePlay_UI_Handler_Tarn::HideRewardTexts() {
 void GamePlay_UI_Handler_Tarn::Complete_level() {
   int target = KillTarget(GlobalScripts::CurrLevelIndex);
   if (target < 0 || DamageManager::KilledAnimal < target) return;
+  killTargetReached_ = true;
   GlobalScripts::GameStarted = false;
   GlobalScripts::timeOver = true;  // the mission clock freezes at once
   hs::log_info(MissionLine(GlobalScripts::CurrLevelIndex) + "kill target reached");
@@ -173,6 +174,8 @@ void GamePlay_UI_Handler_Tarn::Waitcross() {
 }
 
 void GamePlay_UI_Handler_Tarn::Level_Failed() {
+  // The three seconds between the last kill and the success belong to the win.
+  if (killTargetReached_) return;
   set_time_and_volume(0, 0);
   shell::Show(failedPanel);
   hs::log_info(MissionLine(GlobalScripts::CurrLevelIndex) + "failed");

@@ -51,6 +51,8 @@ class GamePlay_UI_Handler_Tarn : public hs::Component {
   std::string BriefingText(int L) const;
   // Kill target of mission L; missions the table does not cover can never be won.
   int KillTarget(int L) const;
+  // The kill target was reached: the mission is won, whatever befalls the hunter after.
+  bool KillTargetReached() const { return killTargetReached_; }
 
   void on_create() override;
   void on_start() override;
@@ -79,6 +81,7 @@ class GamePlay_UI_Handler_Tarn : public hs::Component {
   void Waitcross();
 
  private:
+  bool killTargetReached_ = false;
   void ShowReward(const char* banner, const char* amount, int coins);
   void HideRewardTexts();
   hs::Routine Loading_off();

@@ -101,6 +101,10 @@ class Gun : public bulletRayHit {
   // The player has seen enough: normal time and the view come back at once, and the bullet
   // flies on at full speed to whatever it was going to hit.
   void SkipBulletTime();
+  // Whether `b` is the bullet of this rifle's last shot.
+  bool IsCurrentBullet(const hs::SceneObject& b) const { return bullet.get() == &b; }
+  // Whether the follow camera hangs under bullet `b`.
+  bool FollowCamRides(const hs::SceneObject& b) const;
 
   // Read-outs for the HUD and tests.
   int gun_state() const { return gunState; }
@@ -157,6 +161,7 @@ class Gun : public bulletRayHit {
 // The look speed while zoomed, as a share of the unzoomed one, for a view of `fov` degrees.
 float ZoomedLookScale(float fov, float unzoomed_fov);
 
-// Runs when any bullet goes away: frees the follow camera from it and gives the view and
-// normal time back to the player. Installed by the first rifle that is created.
+// Runs when a bullet goes away: for the rifle's own current bullet it frees the follow camera
+// and gives the view and normal time back to the player. Installed by the first rifle that is
+// created.
 void InstallBulletDestroyedHook();

@@ -47,6 +47,9 @@ hs::SceneObject* Gun::live_bullet() const {
 void Gun::Shoot() {
   const double now = hs::time().time;
   if (!Active || now <= timefire + FireRate || gunState != Ready) return;
+  // While a bullet-time shot holds the view, a new bullet could never be launched: the shot
+  // is not taken, so it does not cost a round.
+  if (hs::Camera* cam = NormalCamera.get(); cam && !cam->enabled()) return;
   if (AmmoIn > 0) {
     if (hs::FPSController* m = FPSmotor.get()) m->recoil = KickPower;
     PlaySound(SoundGunFire);
@@ -277,10 +280,21 @@ void Gun::CamReset() {
   if (Zooming) ShowAim(true);
 }
 
+bool Gun::FollowCamRides(const hs::SceneObject& b) const {
+  hs::Camera* follow_cam = followCam.get();
+  return follow_cam && follow_cam->object().parent_object() == &b;
+}
+
 void InstallBulletDestroyedHook() {
   if (hs::ActionBullet::destroyed_hook) return;
-  hs::ActionBullet::destroyed_hook = [](hs::ActionBullet&) {
+  hs::ActionBullet::destroyed_hook = [](hs::ActionBullet& dying) {
     Gun* gun = Gun::instance.get().get();
+    // An older bullet going away must not end the bullet time of a newer one; it only lets
+    // go of the follow camera if that still hangs under it.
+    if (gun && !gun->IsCurrentBullet(dying.object())) {
+      if (gun->FollowCamRides(dying.object())) gun->followCam->transform().set_parent(nullptr);
+      return;
+    }
     if (gun) {
       if (hs::Camera* follow_cam = gun->followCam.get())
         follow_cam->transform().set_parent(nullptr);

@@ -79,6 +79,14 @@ TEST_F(PresetTest, TenRealSecondsWithoutAnImpactGiveTheViewBack) {
   EXPECT_FALSE(action_cam->enabled());
   EXPECT_FALSE(cam->in_action);
   EXPECT_FLOAT_EQ(cam->slow_motion_target, 1.0f);
+  // The camera slowed time, so it gives it back: a few frames later time runs at 1 again.
+  step(30);
+  EXPECT_FLOAT_EQ(engine->time().time_scale, 1.0f);
+  EXPECT_FLOAT_EQ(engine->time().fixed_delta, 0.02f);
+  // And then leaves it alone for the game's own time keeping.
+  engine->time().time_scale = 0.0f;
+  step(5);
+  EXPECT_FLOAT_EQ(engine->time().time_scale, 0.0f);
 }
 
 TEST_F(PresetTest, AfterTheImpactALateSightOnlySetsTheBaseFlags) {

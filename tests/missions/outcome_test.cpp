@@ -1,6 +1,7 @@
 // Success, failure, pause, next, restart and home; shot rewards.
 #include <gtest/gtest.h>
 
+#include "animals/DamageCharacter.h"
 #include "animals/DamageManager.h"
 #include "core/SavedProgress.h"
 #include "missions/gameplay_fixture.h"
@@ -43,6 +44,24 @@ TEST_F(OutcomeTest, SuccessUnlocksOnceShowsOverlayThenCloseButtonThenFreezesOnSu
   EXPECT_TRUE(shown(hud().successPanel));
   EXPECT_FALSE(shown(hud().everything_panels));
   EXPECT_FLOAT_EQ(hs::time().time_scale, 0.0f);
+}
+
+// A blow that lands in the three seconds between the last kill and the success does not
+// turn the win into a failure, nor freeze time and hold the success back.
+TEST_F(OutcomeTest, AWinThatWasReachedStandsAgainstALateBlow) {
+  start(5, 5);
+  reach_target();
+  auto& health = *engine->find_with_tag("Player")->get_component<DamageCharacter>();
+  health.ApplyDamage(1000);
+  hud().Level_Failed();  // nor does anything else that would fail it now
+  step();
+  EXPECT_FALSE(shown(hud().failedPanel));
+  EXPECT_FALSE(health.PlayerDied);
+  EXPECT_FLOAT_EQ(hs::time().time_scale, 1.0f);
+  step_seconds(3.1f);
+  EXPECT_TRUE(shown(hud().everything_panels));
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Unlocked), 6);
+  EXPECT_EQ(log.count_containing("mission 5: failed"), 0);
 }
 
 TEST_F(OutcomeTest, CompletingAMissionBelowTheHighestOpenLeavesUnlocked) {

@@ -1,5 +1,6 @@
 // The last shot of a mission in bullet time: the follow camera, the time-scale sequence of
 // the opening, the return of control when the bullet is gone, and the mission's success.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -193,6 +194,15 @@ TEST_F(KillCamTest, TheImpactIsWatchedFromBesideTheAnimal) {
   const hs::Vec3 to_body = (body - eye).normalized();
   EXPECT_GT(hs::dot(cam.transform().forward(), to_body), 0.95f) << "looking at it";
   EXPECT_EQ(DamageManager::KilledAnimal, 1);
+  // The bullet flies on after the kill; the camera stays by the animal until it is gone.
+  hs::Ref<hs::SceneObject> bullet(gun().live_bullet());
+  float farthest = 0;
+  for (int i = 0; i < 100000 && bullet; ++i) {
+    step();
+    if (cam.enabled()) farthest = std::max(farthest, hs::distance(cam.transform().position(), body));
+  }
+  EXPECT_FALSE(bullet) << "the bullet went away";
+  EXPECT_LT(farthest, 12.0f) << "the camera did not ride on with the bullet";
 }
 
 TEST_F(KillCamTest, SpaceOrAClickSkipsEveryShotAndTheHitStillCounts) {
@@ -227,6 +237,75 @@ TEST_F(KillCamTest, SpaceOrAClickSkipsEveryShotAndTheHitStillCounts) {
     EXPECT_LT(target.hp, hp) << how << ": the skipped bullet still strikes";
     EXPECT_FLOAT_EQ(engine->time().time_scale, 1.0f) << how;
   }
+}
+
+}  // namespace
+}  // namespace rifle_test
+
+namespace rifle_test {
+namespace {
+
+class BulletTimeFaultsTest : public BulletTimeTest {
+ protected:
+  // Fires the last shot at the placed gazelle and steps until the bullet-time opening has
+  // let the bullet fly; returns that bullet.
+  hs::SceneObject* open_bullet_time() {
+    aim_at(part_position(*gazelle, "Body"));
+    EXPECT_EQ(gun().simpleAim->color, hs::Color::green());
+    fire();
+    EXPECT_FALSE(main_camera().enabled()) << "the shot opened bullet time";
+    return gun().live_bullet();
+  }
+};
+
+// A plain shot at a rock, then the last shot in bullet time: the first bullet going away
+// three seconds after its impact must not hand the view back while the second still flies.
+TEST_F(BulletTimeFaultsTest, AnOlderBulletGoingAwayLeavesTheNewerBulletTimeAlone) {
+  start_mission(0);
+  gazelle = &place_target(60);
+  gazelle->hp = 10;
+  hs::SceneObject& rock = engine->create_object("Rock");
+  rock.transform().set_position(hs::lerp(eye(), part_position(*gazelle, "Body"), 0.4f));
+  rock.add<hs::BoxCollider>(hs::Vec3{3, 3, 1});
+  aim_at(part_position(*gazelle, "Body"));
+  ASSERT_EQ(gun().simpleAim->color, hs::Color::red());
+  fire();
+  hs::Ref<hs::SceneObject> first(gun().live_bullet());
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(run_until([&] { return first->get_component<hs::ActionBullet>()->flight_ended(); }));
+  engine->destroy(&rock);
+  wait_ready();
+  ASSERT_TRUE(first) << "the first bullet is still about when the second is fired";
+  hs::Ref<hs::SceneObject> second(open_bullet_time());
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(run_until([&] { return !first; }, 20000));
+  step();
+  ASSERT_TRUE(second) << "the second bullet outlives the first";
+  EXPECT_FALSE(main_camera().enabled());
+  EXPECT_TRUE(gun().followCam->enabled());
+  EXPECT_LT(engine->time().time_scale, 1.0f) << "still slowed";
+  // Its own end still gives everything back.
+  ASSERT_TRUE(run_until([&] { return !second && main_camera().enabled(); }, 40000));
+  step(3);
+  EXPECT_FLOAT_EQ(engine->time().time_scale, 1.0f);
+}
+
+// While bullet time holds the view, a pull of the trigger is not taken: no round is spent on
+// a bullet that could never fly.
+TEST_F(BulletTimeFaultsTest, AShotWhileTheViewIsTheBulletsIsNotTaken) {
+  start_mission(0);
+  gazelle = &place_target(60);
+  gazelle->hp = 1000;  // it survives, so the rifle is ready again before the bullet goes
+  hs::Ref<hs::SceneObject> bullet(open_bullet_time());
+  ASSERT_TRUE(bullet);
+  ASSERT_TRUE(run_until([&] { return gun().gun_state() == Ready && gun().AmmoIn > 0; }, 40000));
+  ASSERT_TRUE(bullet);
+  ASSERT_FALSE(main_camera().enabled());
+  const int clip = gun().Clip;
+  fire();
+  EXPECT_EQ(gun().AmmoIn, 1);
+  EXPECT_EQ(gun().Clip, clip);
+  EXPECT_EQ(gun().live_bullet(), bullet.get());
 }
 
 }  // namespace
