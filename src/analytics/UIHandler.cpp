@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/config/AdIDs.h"
+#include "core/SavedProgress.h"
 #include "platform/core/log.h"
 
 void UIHandler::on_start() {
@@ -12,12 +13,18 @@ void UIHandler::on_start() {
     if (!handler) return;
     handler->dependencyStatus = status;
     if (status == hs::analytics::DependencyStatus::available) {
-      handler->InitializeFirebase();
+      handler->dependenciesAvailable_ = true;
       return;
     }
     hs::log_info("Could not resolve all Firebase dependencies: " +
                  std::string(hs::analytics::status_name(status)));
   });
+}
+
+void UIHandler::on_frame() {
+  if (firebaseInitialized || !dependenciesAvailable_) return;
+  if (SavedProgress::GetInt(SavedProgress::GDPRConsentAd, 0) != 1) return;
+  InitializeFirebase();
 }
 
 void UIHandler::InitializeFirebase() {

@@ -1,10 +1,12 @@
 #pragma once
 // The analytics start-up: has the service check its dependencies once, early in the run,
-// and when they are available switches data collection on and sets AdIDs::Check_Firebase,
-// which lets the device performance rating send its events. A failed check leaves analytics
-// off for the run.
-#include "platform/services/analytics.h"
+// and when they are available and the player has agreed on the consent panel, switches data
+// collection on and sets AdIDs::Check_Firebase, which lets the device performance rating
+// send its events. A failed check leaves analytics off for the run.
+#include <atomic>
+
 #include "platform/core/object.h"
+#include "platform/services/analytics.h"
 
 class UIHandler : public hs::Component {
  public:
@@ -14,7 +16,11 @@ class UIHandler : public hs::Component {
   bool firebaseInitialized = false;
 
   void on_start() override;
+  // Collection waits for the player's yes on the consent panel (a fresh install asks first).
+  void on_frame() override;
 
  private:
   void InitializeFirebase();
+  // Set by the dependency check, which may finish on another thread.
+  std::atomic<bool> dependenciesAvailable_{false};
 };

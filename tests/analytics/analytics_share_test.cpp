@@ -4,6 +4,7 @@
 #include "ads/config/AdIDs.h"
 #include "analytics/NativeShareScrript.h"
 #include "analytics/UIHandler.h"
+#include "core/SavedProgress.h"
 #include "common/engine_fixture.h"
 #include "platform/services/analytics.h"
 #include "platform/services/device.h"
@@ -27,11 +28,28 @@ class AnalyticsStartTest : public hs::testing::EngineTest {
 };
 
 TEST_F(AnalyticsStartTest, AvailableDependenciesSwitchCollectionOnOnce) {
+  SavedProgress::SetInt(SavedProgress::GDPRConsentAd, 1);  // agreed on an earlier launch
   start_with(DependencyStatus::available);
   EXPECT_EQ(log.count("Enabling data collection."), 1);
   EXPECT_TRUE(AdIDs::Check_Firebase);
   EXPECT_TRUE(handler->firebaseInitialized);
   EXPECT_TRUE(hs::analytics::service().collection_enabled());
+}
+
+// A fresh install shows the consent panel: nothing is collected until the player agrees.
+TEST_F(AnalyticsStartTest, CollectionWaitsForTheConsent) {
+  start_with(DependencyStatus::available);
+  step(30);
+  EXPECT_EQ(log.count("Enabling data collection."), 0);
+  EXPECT_FALSE(AdIDs::Check_Firebase);
+  EXPECT_FALSE(hs::analytics::service().collection_enabled());
+  SavedProgress::SetInt(SavedProgress::GDPRConsentAd, 1);  // the panel's Agree
+  step();
+  EXPECT_EQ(log.count("Enabling data collection."), 1);
+  EXPECT_TRUE(AdIDs::Check_Firebase);
+  EXPECT_TRUE(hs::analytics::service().collection_enabled());
+  step(5);
+  EXPECT_EQ(log.count("Enabling data collection."), 1);
 }
 
 TEST_F(AnalyticsStartTest, UnavailableDependenciesLeaveAnalyticsOff) {
