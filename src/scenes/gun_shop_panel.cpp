@@ -81,6 +81,9 @@ hs::SceneObject& spec_card(hs::Engine& engine, hs::SceneObject& panel, int numbe
     kit::label(engine, title + "Value", card, value, {80, y}, {120, 40}, 22,
                hs::TextAnchor::middle_right);
   }
+  // The drop table, under the card: where the round strikes below the aim at each range.
+  kit::label(engine, "DropTitle", card, "DROP BELOW THE AIM, CM", {0, -172}, {300, 30}, 18);
+  kit::label(engine, "DropTable", card, figures.drop, {0, -200}, {300, 30}, 18);
   card.set_active(number == Shop::g_no);
   return card;
 }

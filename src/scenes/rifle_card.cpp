@@ -29,6 +29,10 @@ std::string capitals(std::string text) {
 
 }  // namespace
 
+std::string drop_text(float metres) {
+  return std::to_string(static_cast<int>(std::lround(metres * 100.0f)));
+}
+
 RifleCard rifle_card(const RifleEntry& rifle) {
   RifleCard card;
   card.name = capitals(rifle.name);
@@ -36,6 +40,11 @@ RifleCard rifle_card(const RifleEntry& rifle) {
                 {"ZOOM", zoom_text(rifle.zoom)},
                 {"MAGAZINE", std::to_string(rifle.clip_size)},
                 {"RECOIL", std::to_string(static_cast<int>(std::lround(rifle.kick))) + "\u00b0"}}};
+  const hs::Ballistics flight = rifle.flight();
+  for (float range : {100.0f, 200.0f, 300.0f, 400.0f}) {
+    if (!card.drop.empty()) card.drop += " \u00b7 ";
+    card.drop += std::to_string(static_cast<int>(range)) + "m " + drop_text(flight.at_range(range).drop);
+  }
   return card;
 }
 

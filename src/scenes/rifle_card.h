@@ -14,7 +14,13 @@ struct RifleCard {
   // Title and value of each row: damage of one round, the scope's strongest magnification,
   // rounds per magazine, the kick of a shot.
   std::array<std::pair<std::string, std::string>, 4> rows;
+  // How far below the aim the round strikes at 100, 200, 300 and 400 m (the sight is
+  // zeroed at 100 m): "100m 0 · 200m 15 · 300m 58 · 400m 127", in centimetres.
+  std::string drop;
 };
+
+// A drop in whole centimetres.
+std::string drop_text(float metres);
 
 RifleCard rifle_card(const RifleEntry& rifle);
 

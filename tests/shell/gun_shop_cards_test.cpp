@@ -62,7 +62,16 @@ TEST_F(GunShopCardsTest, EachCardNamesItsRifleAsTheHuntDoes) {
     };
     EXPECT_EQ(text_of("Name"), expected.name);
     for (const auto& [title, value] : expected.rows) EXPECT_EQ(text_of(title + "Value"), value);
+    EXPECT_EQ(text_of("DropTable"), expected.drop);
   }
+  // Rifle 0's round falls tens of centimetres by 300 m and more by 400 m; it is zeroed at 100.
+  const hs::Ballistics b = table.at(0).flight();
+  EXPECT_EQ(scenes::rifle_card(table.at(0)).drop,
+            "100m 0 \u00b7 200m " + scenes::drop_text(b.at_range(200).drop) + " \u00b7 300m " +
+                scenes::drop_text(b.at_range(300).drop) + " \u00b7 400m " +
+                scenes::drop_text(b.at_range(400).drop));
+  EXPECT_GT(b.at_range(300).drop, 0.2f);
+  EXPECT_GT(b.at_range(400).drop, b.at_range(300).drop);
   EXPECT_EQ(scenes::rifle_card(table.at(5)).rows[0].second, "100");
 }
 

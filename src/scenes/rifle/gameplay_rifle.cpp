@@ -22,6 +22,7 @@
 #include "rifle/Gun.h"
 #include "rifle/GunHanddle.h"
 #include "rifle/HitZones.h"
+#include "rifle/HoldoverMarks.h"
 #include "rifle/RifleHud.h"
 #include "scenes/gameplay/gameplay_player.h"
 #include "shell/Guns_Selection_Tarn.h"
@@ -123,6 +124,23 @@ void build_rifle_readouts(hs::Engine& engine, hs::SceneObject& canvas) {
   readouts.BreathFill = fill;
 }
 
+// Under the scope's centre, one line per hundred metres, longer the further, each with its
+// range in hundreds; HoldoverMarks keeps them at the rifle's drop for the scope's zoom.
+void build_holdover_marks(hs::Engine& engine, hs::Image& scope) {
+  hs::SceneObject& holder = kit::box(engine, "HoldoverMarks", scope.object(), {0, 0}, {0, 0});
+  auto& marks = holder.add<HoldoverMarks>();
+  for (size_t i = 0; i < HoldoverMarks::kRanges.size(); ++i) {
+    const int hundreds = static_cast<int>(HoldoverMarks::kRanges[i] / 100.0f);
+    const float width = 16.0f + 10.0f * static_cast<float>(i);
+    hs::Image& tick = kit::image(engine, "Holdover" + std::to_string(hundreds), holder, {0, 0},
+                                 {width, 2}, hs::Color(0, 0, 0, 0.9f));
+    tick.raycast_target = false;
+    kit::label(engine, "Range", tick.object(), std::to_string(hundreds), {width * 0.5f + 10, 0},
+               {20, 18}, 14);
+    marks.marks.emplace_back(tick.object().get_component<hs::UIRect>());
+  }
+}
+
 ScopeHud build_scope_hud(hs::Engine& engine) {
   ScopeHud h;
   hs::SceneObject& canvas = kit::canvas(engine, "RifleHUD", 5);
@@ -130,6 +148,7 @@ ScopeHud build_scope_hud(hs::Engine& engine) {
                         hs::Color::white(), "scope");
   h.scope->raycast_target = false;
   h.scope->object().get_component<hs::UIRect>()->stretch();
+  build_holdover_marks(engine, *h.scope);
   h.scope->object().set_active(false);
   h.simple_aim = &kit::image(engine, "simpleAim", canvas, {0, 0}, {36, 36}, hs::Color::white(), "crosshair");
   h.simple_aim->raycast_target = false;
