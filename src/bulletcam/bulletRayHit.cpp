@@ -14,6 +14,12 @@ namespace {
 void slow_time(float value, float length) {
   if (bulletDetector* d = bulletDetector::instance.get().get()) d->slowMotionNow(value, length);
 }
+// A bullet whose flight has ended follows nothing any more: its rays must not speak for the
+// shot that is followed now (the follow flag is shared by every bullet in the air).
+bool flight_over(const hs::Component& stage) {
+  const auto* flight = stage.get_component<hs::ActionBullet>();
+  return flight && flight->flight_ended();
+}
 // The path ahead holds no target: let the follow camera go and give the view back.
 void clear_path() {
   BulletTimeState::camDetachChk = true;
@@ -24,7 +30,7 @@ void clear_path() {
 void bulletRayHit::on_start() { BulletTimeState::camDetachChk = false; }
 
 void bulletRayHit::on_physics_step() {
-  if (!follow::followChk) return;
+  if (!follow::followChk || flight_over(*this)) return;
   if (!firstDetecte) {
     LookAhead first = look_ahead(transform(), kFirstRange);
     if (first == LookAhead::zone) firstDetecte = true;
@@ -50,7 +56,7 @@ void bulletRayHit::on_physics_step() {
 void bulletRayHit1::on_start() { instance = hs::Ref<bulletRayHit1>(this); }
 
 void bulletRayHit1::on_physics_step() {
-  if (!follow::followChk) return;
+  if (!follow::followChk || flight_over(*this)) return;
   LookAhead ahead = look_ahead(transform(), kRange);
   if (ahead == LookAhead::zone) {
     slow_time(0.01f, 400.0f);
@@ -60,7 +66,7 @@ void bulletRayHit1::on_physics_step() {
 }
 
 void bulletRayHit2::on_physics_step() {
-  if (!follow::followChk || hitTarget) return;
+  if (!follow::followChk || hitTarget || flight_over(*this)) return;
   LookAhead ahead = look_ahead(transform(), kRange);
   if (ahead == LookAhead::zone) {
     slow_time(0.05f, 400.0f);

@@ -20,9 +20,22 @@ std::string camRAy::DistanceText(float distance) {
   return std::to_string(std::lround(distance)) + "M";
 }
 
+std::optional<hs::RaycastHit> camRAy::FirstOnArc() const {
+  const auto mask = static_cast<std::uint32_t>(ignoreWalkThru);
+  if (arc.gravity <= 0 && arc.drag <= 0)
+    return hs::physics::raycast(transform().position(), transform().forward(), kRange, mask);
+  std::optional<hs::RaycastHit> found;
+  hs::Vec3 v = arc.launch_direction(transform().forward(), transform().up()) * arc.muzzle_velocity;
+  // Pieces of a tenth of a second stay within a centimetre or so of the true arc.
+  arc.for_each_piece(transform().position(), v, kRange, 0.1f, [&](hs::Vec3 from, hs::Vec3 dir, float l) {
+    found = hs::physics::raycast(from, dir, l, mask);
+    return !found;
+  });
+  return found;
+}
+
 void camRAy::on_frame() {
-  auto hit = hs::physics::raycast(transform().position(), transform().forward(), kRange,
-                                  static_cast<std::uint32_t>(ignoreWalkThru));
+  auto hit = FirstOnArc();
   if (!hit) return;
   if (hs::hit_zone_of(hit->collider))
     OnTarget(*hit);

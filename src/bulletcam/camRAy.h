@@ -2,6 +2,7 @@
 // The aim ray on the player's aiming camera: colours the crosshair green on a hit zone and
 // red on anything else, and shows the distance and whether the head or the body is aimed at.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/Layers.h"
@@ -17,6 +18,9 @@ class camRAy : public hs::CameraPreset {
   hs::Ref<hs::Image> simpleAim;
   hs::Ref<hs::Text> showDistance;
   hs::Ref<hs::Text> BodyDetectiontext;
+  // The flight of the rifle in hand: a round that falls is aimed along the arc it will fly,
+  // so green means the shot as it leaves meets a hit zone.
+  hs::Ballistics arc;
 
   // The read-out of a distance in whole metres: "313M".
   static std::string DistanceText(float distance);
@@ -26,4 +30,5 @@ class camRAy : public hs::CameraPreset {
  private:
   void OnTarget(const hs::RaycastHit& hit);
   void OffTarget();
+  std::optional<hs::RaycastHit> FirstOnArc() const;
 };

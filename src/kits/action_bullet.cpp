@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "kits/action_camera.h"
 #include "kits/animal_ai.h"
@@ -9,7 +10,88 @@ namespace {
 bool has_tag(const std::vector<std::string>& tags, const std::string& tag) {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
+
+// A round fired `angle` radians above the level, followed until it is `range` metres out
+// (in the vertical plane x forward, y up).
+Ballistics::AtRange fly_level(const Ballistics& b, float range, float angle) {
+  Vec3 p{}, v{0, std::sin(angle) * b.muzzle_velocity, std::cos(angle) * b.muzzle_velocity};
+  float t = 0;
+  // Long enough for any round that still flies at a tenth of its muzzle speed.
+  const float limit = 10.0f * range / std::max(b.muzzle_velocity, 1.0f) + 1.0f;
+  while (p.z < range && t < limit && v.z > 1e-3f) {
+    Vec3 before = p, v_before = v;
+    b.advance(p, v, Ballistics::kSubStep);
+    t += Ballistics::kSubStep;
+    if (p.z >= range) {  // between two sub-steps: interpolate to the mark
+      float f = (range - before.z) / (p.z - before.z);
+      Vec3 at = lerp(before, p, f);
+      Vec3 speed = lerp(v_before, v, f);
+      return {range, -at.y, t - Ballistics::kSubStep * (1 - f), speed.length()};
+    }
+  }
+  return {range, -p.y, t, v.length()};
+}
 }  // namespace
+
+// Ballistics -------------------------------------------------------------------------------
+void Ballistics::advance(Vec3& position, Vec3& velocity, float dt) const {
+  if (gravity <= 0 && drag <= 0) {
+    position += velocity * dt;
+    return;
+  }
+  const Vec3 g{0, -gravity, 0};
+  auto accel = [&](Vec3 v) { return g - v * (drag * v.length()); };
+  while (dt > 1e-9f) {
+    float h = std::min(dt, kSubStep);
+    // Midpoint rule: the drag changes fast enough near the muzzle for Euler to drift.
+    Vec3 v_mid = velocity + accel(velocity) * (h * 0.5f);
+    position += v_mid * h;
+    velocity += accel(v_mid) * h;
+    dt -= h;
+  }
+}
+
+float Ballistics::zero_angle() const {
+  if (zero_range <= 0 || (gravity <= 0 && drag <= 0)) return 0.0f;
+  float angle = 0;
+  for (int i = 0; i < 4; ++i) angle += fly_level(*this, zero_range, angle).drop / zero_range;
+  return angle;
+}
+
+Vec3 Ballistics::launch_direction(Vec3 sight, Vec3 up) const {
+  float a = zero_angle();
+  if (a == 0) return sight;
+  Vec3 f = sight.normalized();
+  Vec3 lift = up - f * dot(up, f);  // the view's up, square to the sight
+  if (lift.length_squared() < 1e-8f) return f;
+  return (f * std::cos(a) + lift.normalized() * std::sin(a)).normalized();
+}
+
+Ballistics::AtRange Ballistics::at_range(float range) const {
+  AtRange r = fly_level(*this, range, zero_angle());
+  return r;
+}
+
+void Ballistics::for_each_piece(Vec3 from, Vec3 velocity, float length, float piece_time,
+                                const std::function<bool(Vec3, Vec3, float)>& visit) const {
+  Vec3 p = from, v = velocity;
+  for (float covered = 0; covered < length;) {
+    Vec3 next = p;
+    advance(next, v, piece_time);
+    Vec3 step = next - p;
+    float l = step.length();
+    if (l < 1e-4f || !visit(p, step / l, std::min(l, length - covered))) return;
+    covered += l;
+    p = next;
+  }
+}
+
+Ballistics ActionBullet::flight() const {
+  Ballistics b = ballistics;
+  b.muzzle_velocity = muzzle_velocity;
+  b.gravity = use_gravity ? std::max(0.0f, -physics::gravity().y) : 0.0f;
+  return b;
+}
 
 // Bullets pass through bullets of their own kind. An untagged bullet has no kind: every
 // untagged thing in the scene would otherwise be let through.
@@ -32,13 +114,17 @@ void ActionBullet::launch() {
   if (launched_) return;
   launched_ = true;
   initial_direction_ = transform().forward();
-  velocity_ = initial_direction_ * muzzle_velocity;
+  flight_ = flight();
+  // A zeroed sight: the round leaves a little above the line of sight and falls back onto
+  // it at the zero range.
+  velocity_ = flight_.launch_direction(initial_direction_, transform().up()) * muzzle_velocity;
   launch_point_ = transform().position();
   impact_test(initial_position_, initial_direction_, launch_test, false);
   if (!flight_ended_) {
     CameraPreset* p = preset_.get();
-    std::vector<RaycastHit> ahead =
-        use_gravity ? zones_on_trajectory(launch_lookahead) : zones_ahead(launch_lookahead);
+    std::vector<RaycastHit> ahead = flight_.gravity > 0 || flight_.drag > 0
+                                        ? zones_on_trajectory(launch_lookahead)
+                                        : zones_ahead(launch_lookahead);
     for (const RaycastHit& h : ahead)
       if (p && h.collider_ref) p->FirstDetected(*this, *h.collider, h.point);
   }
@@ -66,31 +152,27 @@ bool ActionBullet::zones_on_segment(Vec3 from, Vec3 dir, float length,
 // until something that is not a hit zone stands in the way or the look-ahead length is used.
 std::vector<RaycastHit> ActionBullet::zones_on_trajectory(float length) const {
   std::vector<RaycastHit> zones;
-  const float piece = 0.05f;
-  Vec3 p = transform().position(), v = velocity_;
-  for (float covered = 0; covered < length;) {
-    Vec3 next = p + v * piece + physics::gravity() * (0.5f * piece * piece);
-    v += physics::gravity() * piece;
-    Vec3 step = next - p;
-    float l = step.length();
-    if (l < 1e-4f || !zones_on_segment(p, step / l, std::min(l, length - covered), zones)) break;
-    covered += l;
-    p = next;
-  }
+  flight_.for_each_piece(transform().position(), velocity_, length, 0.05f,
+                         [&](Vec3 from, Vec3 dir, float l) {
+                           return zones_on_segment(from, dir, l, zones);
+                         });
   return zones;
 }
 
 void ActionBullet::on_physics_step() {
   if (!launched_) return;
   float dt = time().fixed_delta;
-  if (use_gravity) velocity_ += physics::gravity() * dt;
-  if (velocity_.length_squared() > 1e-8f) transform().set_rotation(Quat::look_rotation(velocity_));
   Vec3 from = transform().position();
-  Vec3 step = velocity_ * dt;
-  transform().set_position(from + step);
+  Vec3 to = from;
+  flight_.advance(to, velocity_, dt);
+  if (velocity_.length_squared() > 1e-8f) transform().set_rotation(Quat::look_rotation(velocity_));
+  transform().set_position(to);
   if (flight_ended_) return;
+  // One physics step bends the path by well under a millimetre: its chord stands for it.
+  Vec3 step = to - from;
   float travelled = step.length();
-  impact_test(from, velocity_.normalized(), std::max(travelled, min_path_test), true);
+  Vec3 dir = travelled > 1e-6f ? step / travelled : velocity_.normalized();
+  impact_test(from, dir, std::max(travelled, min_path_test), true);
   if (flight_ended_ || struck_.size() > 0 || target_reported_) return;
   CameraPreset* p = preset_.get();
   std::vector<RaycastHit> zones = zones_ahead(running_lookahead);

@@ -2,7 +2,7 @@
 // The action camera: bullets that fly, look ahead and report impacts, and a cinematic camera
 // driven by camera presets that those bullets call.
 //
-// Sections: ActionDetector · CameraPreset · ActionCamera · HitZone · ActionBullet
+// Sections: Ballistics · ActionDetector · CameraPreset · ActionCamera · HitZone · ActionBullet
 //
 // One shot: the bullet is created (its flight component usually disabled) and calls the
 // current preset's Shoot; when its flight component first runs it launches, tests the first
@@ -25,6 +25,47 @@ namespace hs {
 
 class ActionBullet;
 class ActionCamera;
+
+// ---------------------------------------------------------------------------------------
+// How a round flies: its muzzle speed, the air's drag on it and its fall. The drag slows it
+// by `drag` × speed² (per metre); a round's G1 ballistic coefficient gives the drag, a
+// better-shaped or heavier round (a higher coefficient) keeping its speed longer.
+struct Ballistics {
+  // Integration sub-step: a millimetre-true path to beyond 500 m at any physics step.
+  static constexpr float kSubStep = 0.001f;
+  // Drag of a round of G1 coefficient 1: a .308 150 grain round (0.40) leaving at 860 m/s
+  // keeps about 650 m/s at 300 m.
+  static constexpr float kDragAtCoefficientOne = 3.73e-4f;
+  static float drag_of(float ballistic_coefficient) {
+    return ballistic_coefficient > 0 ? kDragAtCoefficientOne / ballistic_coefficient : 0.0f;
+  }
+
+  float muzzle_velocity = 790.0f;  // m/s
+  float drag = 0.0f;               // 1/m
+  float gravity = 0.0f;            // m/s², downward; 0: a round that does not fall
+  // The sight is zeroed here: the bore is raised so the path crosses the line of sight at this
+  // range. 0: the round leaves along the line of sight.
+  float zero_range = 0.0f;
+
+  // One stretch of `dt` seconds of flight, in sub-steps of at most kSubStep.
+  void advance(Vec3& position, Vec3& velocity, float dt) const;
+  // The upward angle (radians) between the line of sight and the bore.
+  float zero_angle() const;
+  // The direction a round leaves in when the sight looks along `sight` (with `up` above it).
+  Vec3 launch_direction(Vec3 sight, Vec3 up) const;
+
+  // A round fired level at a mark `range` metres off: how far below the line of sight it
+  // passes (metres), when it gets there (seconds) and how fast it still is (m/s).
+  struct AtRange {
+    float range = 0, drop = 0, time = 0, speed = 0;
+  };
+  AtRange at_range(float range) const;
+
+  // Visits the arc of a round leaving `from` at `velocity` as straight pieces of
+  // `piece_time` seconds until `length` metres are covered or `visit` returns false.
+  void for_each_piece(Vec3 from, Vec3 velocity, float length, float piece_time,
+                      const std::function<bool(Vec3 from, Vec3 dir, float length)>& visit) const;
+};
 
 // ---------------------------------------------------------------------------------------
 // Base of the scene object that relays between the presets and the game's time keeping.
@@ -166,6 +207,8 @@ class ActionBullet : public Component {
   std::string damage_message = "ApplyDamage";
   std::string hit_message = "DoHit";
   float muzzle_velocity = 790.0f;
+  // Drag and zero of the round; it falls when use_gravity is set (with the world's gravity).
+  Ballistics ballistics;
   float lifetime = 3.0f;
   int hit_force = 3000;
   int max_hits = 10;
@@ -203,6 +246,10 @@ class ActionBullet : public Component {
   void on_physics_step() override;
   void on_destroy() override;
 
+  // The flight as it is flown: muzzle velocity, drag, zero and the world's gravity when the
+  // bullet uses it.
+  Ballistics flight() const;
+
   // Removes the bullet now, running the destroy hook first.
   void RemoveBullet();
 
@@ -223,6 +270,7 @@ class ActionBullet : public Component {
   Ref<CameraPreset> preset_;
   Vec3 initial_position_{}, initial_direction_{0, 0, 1}, launch_point_{};
   Vec3 velocity_{};
+  Ballistics flight_;
   std::vector<Handle> struck_;
   Vec3 last_impact_{};
   bool launched_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bulletcam/camRAy.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "platform/physics/physics.h"
 #include "platform/core/random.h"
@@ -156,6 +157,9 @@ void Gun::on_frame() {
   hs::FPSController* motor = FPSmotor.get();
   hs::Camera* cam = NormalCamera.get();
   if (HideGunWhileZooming && motor && cam && cam->enabled()) motor->HideGun(!Zooming);
+  // The aim ray follows the arc of the rifle in hand.
+  if (Active && cam)
+    if (auto* aim = cam->get_component<camRAy>()) aim->arc = Ballistic;
   hs::Animation* anim = get_component<hs::Animation>();
   if (!anim || !Active) return;
   RunState(*anim);

@@ -83,6 +83,9 @@ class Gun : public bulletRayHit {
   bool tempChk = false;
   ObjectRef followInitialPosition;
   hs::Ref<hs::ParticleEffect> fireGlow;
+  // How this rifle's rounds fly (the bullet template flies them so): the aim ray follows the
+  // same arc, and the scope's holdover marks show its drop.
+  hs::Ballistics Ballistic;
 
   void SetActive(bool active);
   void ZoomDelta(int plus);

@@ -45,9 +45,10 @@ hs::FileResult<RifleTable> RifleTable::Parse(std::string_view text) {
       return Result::failure("line " + std::to_string(line_no) + ": " + why);
     };
     std::vector<std::string> f = split(line, '|');
-    // The damage column came later; a line without it keeps the bullet's standard damage.
-    if (f.size() != 13 && f.size() != 14)
-      return fail("expected 13 or 14 fields, found " + std::to_string(f.size()));
+    // The damage and flight columns came later; a line without them keeps the bullet's
+    // standard damage and flight.
+    if (f.size() != 13 && f.size() != 14 && f.size() != 16)
+      return fail("expected 13, 14 or 16 fields, found " + std::to_string(f.size()));
     auto index = number<int>(f[0]);
     if (!index || *index != table.size())
       return fail("rifle " + hs::quote_input(f[0]) + " out of order, expected " + std::to_string(table.size()));
@@ -81,10 +82,18 @@ hs::FileResult<RifleTable> RifleTable::Parse(std::string_view text) {
     r.shoot_length = (*clips)[1];
     r.reload_length = (*clips)[2];
     r.bolt_length = (*clips)[3];
-    if (f.size() == 14) {
+    if (f.size() >= 14) {
       auto damage = number<int>(f[13]);
       if (!damage || *damage < 1) return fail("damage must be a whole number >= 1");
       r.damage = *damage;
+    }
+    if (f.size() == 16) {
+      auto velocity = number<float>(f[14]), bc = number<float>(f[15]);
+      if (!velocity || *velocity < 100 || *velocity > 2000)
+        return fail("velocity must be 100 to 2000 m/s");
+      if (!bc || *bc <= 0 || *bc > 2) return fail("bc must lie above 0 and at most 2");
+      r.muzzle_velocity = *velocity;
+      r.ballistic_coefficient = *bc;
     }
     table.rifles_.push_back(std::move(r));
   }
@@ -92,6 +101,16 @@ hs::FileResult<RifleTable> RifleTable::Parse(std::string_view text) {
     return Result::failure("expected " + std::to_string(kRifleCount) + " rifles, found " +
                            std::to_string(table.size()));
   return Result::success(std::move(table));
+}
+
+hs::Ballistics RifleEntry::flight() const {
+  hs::Ballistics b;
+  if (muzzle_velocity <= 0) return b;
+  b.muzzle_velocity = muzzle_velocity;
+  b.drag = hs::Ballistics::drag_of(ballistic_coefficient);
+  b.gravity = kGravity;
+  b.zero_range = kZeroRange;
+  return b;
 }
 
 hs::FileResult<RifleTable> RifleTable::Load(std::string_view file) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kits/action_camera.h"
 #include "platform/services/files.h"
 
 namespace scenes {
@@ -24,6 +25,15 @@ struct RifleEntry {
   std::string fire_sound;
   float idle_length = 1, shoot_length = 0.3f, reload_length = 1.5f, bolt_length = 0.6f;
   int damage = 10;  // what one round does to an animal's hit points before the zone's multiple
+  // The round's flight: 0 for either keeps the bullet's standard straight 790 m/s flight.
+  float muzzle_velocity = 0;        // m/s
+  float ballistic_coefficient = 0;  // G1
+
+  static constexpr float kZeroRange = 100.0f;  // every rifle's sight is zeroed here
+  static constexpr float kGravity = 9.81f;
+  // How this rifle's round flies (falling under the world's gravity and slowed by the air), or
+  // the bullet's standard straight flight when the table gives no velocity.
+  hs::Ballistics flight() const;
 };
 
 class RifleTable {

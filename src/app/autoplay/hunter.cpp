@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/physics/physics.h"
+#include "rifle/Gun.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "rifle/Gun.h"
@@ -37,6 +38,12 @@ bool in_sight(const Camera& cam, SceneObject& part) {
 }
 
 Camera* player_view() { return main_camera(); }
+
+// The rifle in hand's flight, as its card in the shop and the scope's marks show it.
+Ballistics rifle_flight() {
+  Gun* gun = Gun::instance.get().get();
+  return gun ? gun->Ballistic : Ballistics{};
+}
 
 }  // namespace
 
@@ -168,6 +175,19 @@ void Hunter::walk_up(const Eyes& eyes, Hands& hands) {
   if (close && walking_) hands.key(Key::w, false), walking_ = false;
 }
 
+Ballistics::AtRange Hunter::holdover(float range) {
+  const Ballistics flight = rifle_flight();
+  // The hunter knows his rifle's drop by heart to the nearest ten metres.
+  const float rounded = std::max(10.0f, std::round(range / 10.0f) * 10.0f);
+  if (!holdover_cache_ || holdover_velocity_ != flight.muzzle_velocity ||
+      holdover_drag_ != flight.drag || holdover_cache_->range != rounded) {
+    holdover_cache_ = flight.at_range(rounded);
+    holdover_velocity_ = flight.muzzle_velocity;
+    holdover_drag_ = flight.drag;
+  }
+  return *holdover_cache_;
+}
+
 void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
   Camera& cam = *player_view();
   SceneObject& part = *target_;
@@ -181,9 +201,13 @@ void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
   }
   last_seen_at_ = seen_at;
   last_seen_time_ = game_now;
-  const float flight = distance(cam.transform().position(), seen_at) / kBulletSpeed + kTriggerDelay;
+  // A far animal is held over: the crosshair goes as far above it as the round falls on the
+  // way, the way a hunter holds the scope's mark for that range on it.
+  const float range = distance(cam.transform().position(), seen_at);
+  const Ballistics::AtRange path = holdover(range);
+  const float flight = path.time + kTriggerDelay;
   const Vec3 lead = velocity_ * flight;
-  const Vec3 aim_point = seen_at + lead;
+  const Vec3 aim_point = seen_at + lead + Vec3{0, path.drop, 0};
   const Vec3 to = aim_point - cam.transform().position();
   const Vec3 screen = cam.world_to_screen_point(aim_point);
   const Vec2 centre{cam.pixel_width() * 0.5f, cam.pixel_height() * 0.5f};

@@ -9,6 +9,7 @@
 #include "app/autoplay/senses.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "kits/action_camera.h"
 #include "platform/core/object.h"
 
 namespace hs::autoplay {
@@ -33,11 +34,12 @@ class Hunter {
   void walk_up(const Eyes& eyes, Hands& hands);
   void aim(const Eyes& eyes, Hands& hands, double now);
   bool wants_zoom() const { return distance_ > kZoomDistance; }
+  // Where the round in hand is at `range` metres: how far it has fallen and when.
+  Ballistics::AtRange holdover(float range);
 
   static constexpr float kZoomDistance = 45.0f;
   static constexpr float kFarDistance = 150.0f;
   static constexpr float kHeadShotRange = 180.0f;
-  static constexpr float kBulletSpeed = 790.0f;   // metres per second, as the rifle fires
   static constexpr float kTriggerDelay = 0.03f;  // from the press to the bullet's start
   static constexpr float kUnzoomedFov = 60.0f;
   static constexpr int kShotsPerReload = 5;
@@ -62,6 +64,8 @@ class Hunter {
   Vec3 velocity_{};
   int zoom_presses_ = 0;
   int wheel_turns_ = 0;
+  std::optional<Ballistics::AtRange> holdover_cache_;
+  float holdover_velocity_ = 0, holdover_drag_ = 0;
 };
 
 }  // namespace hs::autoplay

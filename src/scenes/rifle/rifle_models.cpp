@@ -83,8 +83,8 @@ void set_layer_recursive(hs::SceneObject& root, int layer) {
   root.walk_mut([layer](hs::SceneObject& o) { o.set_layer(layer); });
 }
 
-hs::Template bullet_template(int damage) {
-  return {"Bullet", [damage](hs::SceneObject& root) {
+hs::Template bullet_template(int damage, hs::Ballistics ballistics) {
+  return {"Bullet", [damage, ballistics](hs::SceneObject& root) {
             root.set_name("Bullet");
             root.set_tag("Bullet");
             root.set_layer(hs::physics::kIgnoreRaycastLayer);
@@ -107,6 +107,9 @@ hs::Template bullet_template(int damage) {
             auto& flight = root.add<hs::ActionBullet>();
             flight.damage = damage;
             flight.hit_layers = game_layers::kAimLayers;
+            flight.muzzle_velocity = ballistics.muzzle_velocity;
+            flight.use_gravity = ballistics.gravity > 0;
+            flight.ballistics = ballistics;
             flight.impact_effect = effect_template("BulletImpact", hs::ParticleKind::dust);
             flight.set_enabled(false);
             root.add<bulletRayHit>();
@@ -163,7 +166,8 @@ Gun& add_gun(hs::SceneObject& model, const RifleEntry& e) {
   g.SoundBoltEnd = hs::audio::builtin("bolt_end");
   g.SoundReloadStart = hs::audio::builtin("reload_start");
   g.SoundReloadEnd = hs::audio::builtin("reload_end");
-  g.Bullets = bullet_template(e.damage);
+  g.Bullets = bullet_template(e.damage, e.flight());
+  g.Ballistic = e.flight();
   g.Shell = shell_template();
   if (hs::Transform* spawn = model.transform().find("ShellSpawn")) g.ShellSpawn = &spawn->object();
   return g;

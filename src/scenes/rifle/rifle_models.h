@@ -15,7 +15,7 @@ inline constexpr int kRifleLayer = 26;
 // The bullet: a disabled flight component with the staged look-ahead rays and the spin, two
 // trail children with animators (enabled one after the other in bullet time) and the point
 // "point2" ahead of it.
-hs::Template bullet_template(int damage = 10);
+hs::Template bullet_template(int damage = 10, hs::Ballistics ballistics = {});
 // A short burst of particles where a bullet strikes.
 hs::Template effect_template(const char* name, hs::ParticleKind kind);
 // A spent case that is pushed out of the action and falls.

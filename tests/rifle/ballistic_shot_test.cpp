@@ -1,0 +1,78 @@
+// Rounds fired through the rifle fall and slow: a far mark is struck lower and later than a
+// near one, as the rifle's own drop table says.
+#include <optional>
+
+#include "kits/action_camera.h"
+#include "rifle_scene.h"
+
+namespace rifle_test {
+namespace {
+
+// A plain board that notes where and when the first round struck it.
+class Board : public hs::HitZone {
+ public:
+  std::optional<hs::Vec3> struck;
+  double when = 0;
+  void OnHit(const hs::RaycastHit& hit, hs::ActionBullet&) override {
+    if (struck) return;
+    struck = hit.point;
+    when = hs::time().time;
+  }
+};
+
+class BallisticShotTest : public RifleSceneTest {
+ protected:
+  struct Shot {
+    float drop = 0;    // metres below the aim point
+    float flight = 0;  // seconds from the launch to the impact
+  };
+  // Fires rifle 0 at the middle of a board `range` metres down the view.
+  Shot shoot_board(float range) {
+    hs::Vec3 aim = eye() + motor().transform().forward() * range;
+    hs::SceneObject& o = engine->create_object("Board");
+    o.transform().set_position(aim);
+    o.transform().set_rotation(hs::Quat::look_rotation(motor().transform().forward()));
+    o.add<hs::BoxCollider>(hs::Vec3{6, 6, 0.2f});
+    Board& board = o.add<Board>();
+    wait_ready();
+    aim_at(aim);  // after the last shot's kick has settled
+    hs::input().push_key(hs::Key::left_ctrl, true);
+    step();
+    hs::input().push_key(hs::Key::left_ctrl, false);
+    hs::Ref<hs::SceneObject> bullet(gun().live_bullet());
+    EXPECT_TRUE(bullet);
+    double launched = -1;
+    run_until([&] {
+      if (launched < 0 && bullet)
+        if (auto* f = bullet->get_component<hs::ActionBullet>(); f && f->launched())
+          launched = hs::time().time;
+      return board.struck.has_value();
+    }, 600);
+    EXPECT_TRUE(board.struck) << "the board at " << range << " m was missed";
+    Shot s;
+    if (board.struck) s = {aim.y - board.struck->y, static_cast<float>(board.when - launched)};
+    engine->destroy(&o);
+    step();
+    return s;
+  }
+};
+
+TEST_F(BallisticShotTest, AFarShotDropsAndFliesLongerAsTheRiflesTableSays) {
+  start_mission(1);  // two kills to go: no bullet time
+  int n = 0;
+  for (DamageManager* a : animals()) a->transform().set_position(eye() + hs::Vec3{3000.0f + 50.0f * n++, 0, 0});
+  const hs::Ballistics& b = gun().Ballistic;
+  ASSERT_GT(b.gravity, 0.0f) << "rifle 0 fires a round that falls";
+  const Shot near = shoot_board(100), mid = shoot_board(200), far = shoot_board(300);
+  EXPECT_NEAR(near.drop, 0.0f, 0.03f) << "zeroed at 100 m";
+  EXPECT_NEAR(mid.drop, b.at_range(200).drop, 0.03f);
+  EXPECT_NEAR(far.drop, b.at_range(300).drop, 0.03f);
+  EXPECT_GT(far.drop, 0.2f) << "tens of centimetres at 300 m";
+  EXPECT_LT(far.drop, 1.0f);
+  EXPECT_GT(mid.flight, near.flight);
+  EXPECT_GT(far.flight, 2.5f * near.flight);
+  EXPECT_NEAR(far.flight, b.at_range(300).time, 0.04f);
+}
+
+}  // namespace
+}  // namespace rifle_test
