@@ -101,6 +101,9 @@ bool ActionBullet::same_kind(const std::string& tag) const {
 
 void ActionBullet::on_create() {
   initial_position_ = transform().position();
+  // The view's up as the shot is taken: the bullet spins about its axis before it flies, and
+  // the sight's zero lifts the round toward the view's up, not the spun bullet's.
+  initial_up_ = transform().up();
   if (ActionCamera* cam = engine().find_component<ActionCamera>()) preset_ = cam->current_preset();
   if (CameraPreset* p = preset_.get()) p->Shoot(object());
   // A bullet that is never launched still goes away, so nothing waits on it for ever.
@@ -117,7 +120,7 @@ void ActionBullet::launch() {
   flight_ = flight();
   // A zeroed sight: the round leaves a little above the line of sight and falls back onto
   // it at the zero range.
-  velocity_ = flight_.launch_direction(initial_direction_, transform().up()) * muzzle_velocity;
+  velocity_ = flight_.launch_direction(initial_direction_, initial_up_) * muzzle_velocity;
   launch_point_ = transform().position();
   impact_test(initial_position_, initial_direction_, launch_test, false);
   if (!flight_ended_) {

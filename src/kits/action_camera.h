@@ -269,6 +269,7 @@ class ActionBullet : public Component {
 
   Ref<CameraPreset> preset_;
   Vec3 initial_position_{}, initial_direction_{0, 0, 1}, launch_point_{};
+  Vec3 initial_up_{0, 1, 0};
   Vec3 velocity_{};
   Ballistics flight_;
   std::vector<Handle> struck_;

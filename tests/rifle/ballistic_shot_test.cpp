@@ -1,5 +1,6 @@
 // Rounds fired through the rifle fall and slow: a far mark is struck lower and later than a
 // near one, as the rifle's own drop table says.
+#include <cmath>
 #include <optional>
 
 #include "kits/action_camera.h"
@@ -25,6 +26,7 @@ class BallisticShotTest : public RifleSceneTest {
   struct Shot {
     float drop = 0;    // metres below the aim point
     float flight = 0;  // seconds from the launch to the impact
+    float side = 0;    // metres off to the side of the aim point
   };
   // Fires rifle 0 at the middle of a board `range` metres down the view.
   Shot shoot_board(float range) {
@@ -41,20 +43,24 @@ class BallisticShotTest : public RifleSceneTest {
     hs::input().push_key(hs::Key::left_ctrl, false);
     hs::Ref<hs::SceneObject> bullet(gun().live_bullet());
     EXPECT_TRUE(bullet);
+    saw_bullet_time_ = saw_bullet_time_ || !main_camera().enabled();
     double launched = -1;
     run_until([&] {
       if (launched < 0 && bullet)
         if (auto* f = bullet->get_component<hs::ActionBullet>(); f && f->launched())
           launched = hs::time().time;
       return board.struck.has_value();
-    }, 600);
+    }, 20000);
     EXPECT_TRUE(board.struck) << "the board at " << range << " m was missed";
     Shot s;
-    if (board.struck) s = {aim.y - board.struck->y, static_cast<float>(board.when - launched)};
+    if (board.struck)
+      s = {aim.y - board.struck->y, static_cast<float>(board.when - launched),
+           std::fabs(hs::dot(*board.struck - aim, motor().transform().right()))};
     engine->destroy(&o);
     step();
     return s;
   }
+  bool saw_bullet_time_ = false;
 };
 
 TEST_F(BallisticShotTest, AFarShotDropsAndFliesLongerAsTheRiflesTableSays) {
@@ -72,6 +78,19 @@ TEST_F(BallisticShotTest, AFarShotDropsAndFliesLongerAsTheRiflesTableSays) {
   EXPECT_GT(mid.flight, near.flight);
   EXPECT_GT(far.flight, 2.5f * near.flight);
   EXPECT_NEAR(far.flight, b.at_range(300).time, 0.04f);
+  for (const Shot& s : {near, mid, far}) EXPECT_LT(s.side, 0.02f);
+}
+
+// The last shot of a mission goes through bullet time, where the round spins a while before
+// it flies: it still falls onto the same spot below the aim.
+TEST_F(BallisticShotTest, ABulletTimeShotFallsAsAPlainOne) {
+  start_mission(0);
+  int n = 0;
+  for (DamageManager* a : animals()) a->transform().set_position(eye() + hs::Vec3{3000.0f + 50.0f * n++, 0, 0});
+  const Shot far = shoot_board(300);
+  EXPECT_TRUE(saw_bullet_time_);
+  EXPECT_NEAR(far.drop, gun().Ballistic.at_range(300).drop, 0.03f);
+  EXPECT_LT(far.side, 0.02f);
 }
 
 }  // namespace

@@ -177,8 +177,8 @@ void Hunter::walk_up(const Eyes& eyes, Hands& hands) {
 
 Ballistics::AtRange Hunter::holdover(float range) {
   const Ballistics flight = rifle_flight();
-  // The hunter knows his rifle's drop by heart to the nearest ten metres.
-  const float rounded = std::max(10.0f, std::round(range / 10.0f) * 10.0f);
+  // To the metre: far off the drop changes by a centimetre or more per metre of range.
+  const float rounded = std::max(1.0f, std::round(range));
   if (!holdover_cache_ || holdover_velocity_ != flight.muzzle_velocity ||
       holdover_drag_ != flight.drag || holdover_cache_->range != rounded) {
     holdover_cache_ = flight.at_range(rounded);
