@@ -38,10 +38,7 @@ void DamageCharacter::Damage(float damage) {
 void DamageCharacter::TakeDamage(float damage) {
   // A hunter who has made his last kill walks off the field: a late blow does not kill him
   // (which would freeze time and hold back the success).
-  if (object().compare_tag("Player"))
-    if (GamePlay_UI_Handler_Tarn* hud = Live(GamePlay_UI_Handler_Tarn::instance);
-        hud && hud->KillTargetReached())
-      return;
+  if (object().compare_tag("Player") && HuntEvents::target_reached) return;
   SetBarShown(true);
   currentHealth -= damage;
   if (HealthBar) HealthBar->set_fill_amount(currentHealth / TotalHealth);

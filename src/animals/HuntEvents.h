@@ -18,4 +18,7 @@ struct HuntEvents {
   // The HUD's damage flash, published by the HUD when it is created, which an animal's
   // attack trigger shows when it strikes the hunter.
   static inline hs::RunValue<hs::Ref<hs::SceneObject>> damage_flash{nullptr};
+  // Set by the HUD once the mission's kill target is reached (cleared when a mission starts):
+  // the win stands, and a late blow no longer harms the hunter.
+  static inline hs::RunValue<bool> target_reached{false};
 };

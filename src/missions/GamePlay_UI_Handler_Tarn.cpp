@@ -56,6 +56,7 @@ void GamePlay_UI_Handler_Tarn::on_create() {
   instance = hs::Ref<GamePlay_UI_Handler_Tarn>(this);
   // The current HUD decides the outcome: a kill checks the target, the hunter's death fails.
   HuntEvents::damage_flash = BloodImage;
+  HuntEvents::target_reached = false;
   on_animal_killed_ = HuntEvents::animal_killed.ref().connect([this] {
     if (Live(instance) == this) Complete_level();
   });
@@ -147,6 +148,7 @@ void GamePlay_UI_Handler_Tarn::Complete_level() {
   int target = KillTarget(GlobalScripts::CurrLevelIndex);
   if (target < 0 || DamageManager::KilledAnimal < target) return;
   killTargetReached_ = true;
+  HuntEvents::target_reached = true;
   GlobalScripts::GameStarted = false;
   GlobalScripts::timeOver = true;  // the mission clock freezes at once
   hs::log_info(MissionLine(GlobalScripts::CurrLevelIndex) + "kill target reached");
