@@ -52,6 +52,12 @@ int in_range(std::string_view key, long long value) {
 
 }  // namespace
 
+float SavedProgress::ZoomSensitivityScale() {
+  const int percent = GetInt(ZoomSensitivity, 0);
+  if (percent <= 0) return 1.0f;
+  return static_cast<float>(std::clamp(percent, ZoomSensitivityMin, ZoomSensitivityMax)) / 100.0f;
+}
+
 std::string SavedProgress::GunKey(int rifle) {
   return "Gun" + std::to_string(rifle);
 }

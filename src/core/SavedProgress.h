@@ -26,6 +26,11 @@ class SavedProgress {
   static constexpr std::string_view GDPRConsentAd = "GDPRConsentAd";
   // Average frame rate measured on this device (0 until measured).
   static constexpr std::string_view GM_FPS_D = "GM_FPS_D";
+  // Look speed through the scope, in percent of the rifle's own (0: never set, 100 %).
+  static constexpr std::string_view ZoomSensitivity = "ZoomSensitivity";
+  static constexpr int ZoomSensitivityMin = 25, ZoomSensitivityMax = 200;
+  // The stored look speed through the scope as a factor (1 when never set).
+  static float ZoomSensitivityScale();
   // "Gun1" … "Gun9": 1 once rifle N is bought (rifle 0 is always owned).
   static constexpr int FirstGunKey = 1;
   static constexpr int LastGunKey = 9;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bulletcam/camRAy.h"
+#include "core/SavedProgress.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "platform/physics/physics.h"
 #include "platform/core/random.h"
@@ -40,6 +41,7 @@ void Gun::on_start() {
   audiosource = get_component<hs::AudioSource>();
   if (hs::Camera* cam = NormalCamera.get()) fovTemp = cam->field_of_view;
   AmmoIn = std::min(AmmoIn, 1);
+  ZoomSensitivityScale = SavedProgress::ZoomSensitivityScale();
 }
 
 // Operations -------------------------------------------------------------------------------
@@ -184,7 +186,8 @@ void Gun::EaseFieldOfView() {
     int i = std::clamp(IndexZoom, 0, static_cast<int>(ZoomFOVLists.size()) - 1);
     float z = ZoomFOVLists[static_cast<size_t>(i)];
     cam->field_of_view += (z - cam->field_of_view) / 10.0f;
-    MouseSensitiveZoom = MouseSensitive * ZoomedLookScale(cam->field_of_view, fovTemp);
+    MouseSensitiveZoom =
+        MouseSensitive * ZoomedLookScale(cam->field_of_view, fovTemp) * ZoomSensitivityScale;
   } else {
     cam->field_of_view += (fovTemp - cam->field_of_view) / 10.0f;
   }

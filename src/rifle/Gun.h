@@ -57,6 +57,8 @@ class Gun : public bulletRayHit {
   bool HideGunWhileZooming = true;
   hs::AudioClipRef SoundGunFire, SoundBoltEnd, SoundBoltStart, SoundReloadStart, SoundReloadEnd;
   float MouseSensitive = 1.0f;
+  // The player's look speed through the scope (Settings), as a factor of the rifle's own.
+  float ZoomSensitivityScale = 1.0f;
   bool Zooming = false;
   bool SemiAuto = false;
   bool InfinityAmmo = true;

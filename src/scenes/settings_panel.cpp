@@ -1,7 +1,9 @@
-// The settings panel: graphics quality over the engine's levels, sound and music, and the
-// volume of each kind of sound (music, the grounds' ambience, effects, the menus' clicks).
+// The settings panel: graphics quality over the engine's levels, the look speed through the
+// scope, sound and music, and the volume of each kind of sound (music, the grounds' ambience,
+// effects, the menus' clicks).
 #include <string>
 
+#include "core/SavedProgress.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
 #include "scenes/main_menu_parts.h"
@@ -52,6 +54,20 @@ hs::SceneObject& build_settings_panel(hs::Engine& engine, hs::SceneObject& canva
   volume_slider(engine, p, "AmbienceVolume", "NATURE VOL", hs::AudioBus::ambience, {250, 55});
   volume_slider(engine, p, "EffectsVolume", "EFFECTS VOL", hs::AudioBus::effects, {-250, -105});
   volume_slider(engine, p, "UiVolume", "MENUS VOL", hs::AudioBus::ui, {250, -105});
+  // Look speed through the scope, kept between runs: far shots want a slower hand.
+  kit::label(engine, "ZoomSensitivityLabel", p, "ZOOMED LOOK", {-300, 180}, {240, 40}, 26);
+  hs::SceneObject& zoom_obj = kit::box(engine, "ZoomSensitivitySlider", p, {100, 180}, {400, 30});
+  zoom_obj.add<hs::Image>().color = hs::Color::from_bytes(70, 70, 70);
+  hs::Slider& zoom = zoom_obj.add<hs::Slider>();
+  zoom.set_min_value(static_cast<float>(SavedProgress::ZoomSensitivityMin));
+  zoom.set_max_value(static_cast<float>(SavedProgress::ZoomSensitivityMax));
+  zoom.set_whole_numbers(true);
+  zoom.add_listener([ref](float) {
+    if (SettingPanel* s = ref.get()) s->ZoomSensitivityFun();
+  });
+  settings.ZoomSlider = zoom;
+  settings.ZoomSliderValue = kit::label(engine, "ZoomSensitivityValue", p, "", {360, 180}, {110, 40}, 26);
+  settings.ShowZoomSensitivity();
 
   kit::on_click<SettingPanel>(kit::button(engine, "SoundBtn", p, "SOUND", {-150, -20}), settings,
                               [](SettingPanel& s) { s.Soundfun(); });

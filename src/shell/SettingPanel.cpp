@@ -1,5 +1,9 @@
 #include "shell/SettingPanel.h"
 
+#include <cmath>
+#include <string>
+
+#include "core/SavedProgress.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
 
@@ -18,6 +22,19 @@ void SettingPanel::Soundfun() {
     hs::audio::resume_all();
     issound = false;
   }
+}
+
+void SettingPanel::ZoomSensitivityFun() {
+  hs::Slider* slider = ZoomSlider.get();
+  if (!slider) return;
+  SavedProgress::SetInt(SavedProgress::ZoomSensitivity, static_cast<int>(std::lround(slider->value())));
+  ShowZoomSensitivity();
+}
+
+void SettingPanel::ShowZoomSensitivity() {
+  const int percent = static_cast<int>(std::lround(SavedProgress::ZoomSensitivityScale() * 100.0f));
+  if (hs::Slider* slider = ZoomSlider.get()) slider->set_value_without_notify(static_cast<float>(percent));
+  if (hs::Text* text = ZoomSliderValue.get()) text->text = std::to_string(percent) + "%";
 }
 
 void SettingPanel::Musicfun() {

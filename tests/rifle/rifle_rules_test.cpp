@@ -11,6 +11,7 @@
 #include "platform/core/screen.h"
 #include "platform/services/device.h"
 #include "platform/ui/ui.h"
+#include "core/SavedProgress.h"
 #include "rifle_scene.h"
 
 namespace rifle_test {
@@ -48,6 +49,19 @@ TEST_F(RifleRulesTest, ZoomToggleStepsThroughTheLevelsAndBack) {
   gun().ZoomDelta(-1);
   gun().ZoomDelta(-1);
   EXPECT_EQ(gun().IndexZoom, 0);
+}
+
+// The player's zoomed look speed from Settings scales the rifle's own.
+TEST_F(RifleSceneTest, TheStoredZoomedLookSpeedScalesTheScopesSensitivity) {
+  SavedProgress::SetInt(SavedProgress::ZoomSensitivity, 50);
+  start_mission(1);
+  gun().mainSlider->set_value(1);
+  step(2);
+  const float own = gun().MouseSensitive * ZoomedLookScale(main_camera().field_of_view, gun().fovTemp);
+  EXPECT_NEAR(gun().mouse_sensitive_zoom(), own * 0.5f, 1e-4f);
+  gun().mainSlider->set_value(0);
+  step(3);
+  EXPECT_FLOAT_EQ(motor().sensitivity_multiplier_x, gun().MouseSensitive) << "unzoomed: unchanged";
 }
 
 // Every way of zooming is one state: the rifle's zoom, the slider's value, the scope
