@@ -25,15 +25,20 @@ void bind(hs::Button& b, USER_INTERFACE& menu, void (USER_INTERFACE::*handler)()
 hs::Button& build_main_panel(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFACE& menu) {
   hs::SceneObject& p = kit::panel(engine, "MainMenuPanel", canvas);
   kit::label(engine, "Title", p, "HUNTSCOPE", {0, 250}, {800, 100}, 72).color = kTitleColour;
-  hs::Button& play = kit::button(engine, "Playbtn", p, "PLAY", {0, 90}, {300, 80});
+  hs::Button& play = kit::button(engine, "Playbtn", p, "PLAY", {0, 130}, {300, 80});
   bind(play, menu, &USER_INTERFACE::OnPlayButtonClicked);
-  hs::Button& rate = kit::button(engine, "RateBtn", p, "RATE", {-170, -20});
+  // Straight into the hunt: the furthest open mission, or mission 1 again after asking.
+  hs::Button& resume = kit::button(engine, "ContinueBtn", p, "CONTINUE", {-170, 40});
+  bind(resume, menu, &USER_INTERFACE::OnClickContinue);
+  hs::Button& fresh = kit::button(engine, "NewGameBtn", p, "NEW GAME", {170, 40});
+  bind(fresh, menu, &USER_INTERFACE::OnAskNewGame);
+  hs::Button& rate = kit::button(engine, "RateBtn", p, "RATE", {-170, -50});
   bind(rate, menu, &USER_INTERFACE::OnRateButtonClicked);
-  hs::Button& more = kit::button(engine, "Morebtn", p, "MORE", {170, -20});
+  hs::Button& more = kit::button(engine, "Morebtn", p, "MORE", {170, -50});
   bind(more, menu, &USER_INTERFACE::OnMoreButtonClicked);
-  hs::Button& privacy = kit::button(engine, "PrivacyBtn", p, "PRIVACY", {-170, -110});
+  hs::Button& privacy = kit::button(engine, "PrivacyBtn", p, "PRIVACY", {-170, -140});
   bind(privacy, menu, &USER_INTERFACE::OnClickPrivacy);
-  hs::Button& exit = kit::button(engine, "ExitBtn", p, "EXIT", {170, -110});
+  hs::Button& exit = kit::button(engine, "ExitBtn", p, "EXIT", {170, -140});
   bind(exit, menu, &USER_INTERFACE::OnExit);
   hs::Button& settings = kit::button(engine, "SettingsBtn", p, "SETTINGS", {-540, 300}, {180, 56});
   bind(settings, menu, &USER_INTERFACE::settingON);
@@ -75,6 +80,18 @@ void build_exit_panel(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFAC
   kit::on_click<USER_INTERFACE>(yes, menu, [](USER_INTERFACE& m) { m.engine().request_quit(); });
   bind(kit::button(engine, "NoBtn", p, "NO", {150, -40}), menu, &USER_INTERFACE::OnClickNo);
   menu.ExitPanel = p;
+}
+
+void build_new_game_panel(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFACE& menu) {
+  hs::SceneObject& p = kit::panel(engine, "NewGamePanel", canvas, false, kPanelBackdrop);
+  kit::label(engine, "Question", p, "Start a new game from mission 1?", {0, 110}, {900, 70}, 36);
+  kit::label(engine, "Keeps", p, "Your open missions, coins and rifles stay yours.", {0, 50},
+             {900, 50}, 26);
+  bind(kit::button(engine, "NewGameYesBtn", p, "YES", {-150, -50}), menu,
+       &USER_INTERFACE::OnClickNewGame);
+  bind(kit::button(engine, "NewGameNoBtn", p, "NO", {150, -50}), menu,
+       &USER_INTERFACE::OnCancelNewGame);
+  menu.NewGamePanel = p;
 }
 
 void build_character_view(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFACE& menu,
@@ -134,6 +151,7 @@ void build_main_menu_scene(hs::Engine& engine, hs::Scene&) {
   build_privacy_panel(engine, *menu.MainMenuPanel, menu);
   menu.SETTINGPANEL = main_menu::build_settings_panel(engine, canvas, menu);
   build_exit_panel(engine, canvas, menu);
+  build_new_game_panel(engine, canvas, menu);
   build_character_view(engine, canvas, menu, hunter);
   menu.LevelSelection_1 = main_menu::build_mission_selection(engine, canvas, menu);
   build_loading_overlay(engine, canvas, menu);

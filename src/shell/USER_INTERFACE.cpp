@@ -4,11 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include <algorithm>
+#include <optional>
+
 #include "core/GlobalScripts.h"
+#include "core/MissionTable.h"
 #include "core/SavedProgress.h"
 #include "core/StoreLinks.h"
 #include "platform/audio/audio.h"
 #include "platform/services/device.h"
+#include "platform/services/prefs.h"
 #include "platform/core/log.h"
 
 using shell::Hide;
@@ -130,6 +135,9 @@ void USER_INTERFACE::OnReset() {
 }
 
 void USER_INTERFACE::OnClickContinue() {
+  // Continue takes the player on from where he has got to: the furthest open mission.
+  if (std::optional<int> unlocked = hs::Prefs::shared().try_get_int(SavedProgress::Unlocked))
+    GlobalScripts::CurrLevelIndex = std::clamp(*unlocked, 0, MissionTable::kMissionCount - 1);
   Show(loading);
   HS_INVOKE(LoadTheScene, 10.0f);
   PlayClick();
@@ -141,6 +149,18 @@ void USER_INTERFACE::OnClickNewGame() {
   GlobalScripts::CurrLevelIndex = 0;
   PlayClick();
   HS_INVOKE(LoadTheScene, 15.0f);
+}
+
+void USER_INTERFACE::OnAskNewGame() {
+  PlayClick();
+  Hide(MainMenuPanel);
+  Show(NewGamePanel);
+}
+
+void USER_INTERFACE::OnCancelNewGame() {
+  PlayClick();
+  Hide(NewGamePanel);
+  Show(MainMenuPanel);
 }
 
 void USER_INTERFACE::LoadTheScene() {

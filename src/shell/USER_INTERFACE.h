@@ -20,6 +20,7 @@ class USER_INTERFACE : public hs::Component {
   shell::ObjectRef LevelSelection_1;
   shell::ObjectRef SETTINGPANEL;
   shell::ObjectRef PrivacySubPanel;
+  shell::ObjectRef NewGamePanel;  // asks before New Game rewinds the mission to resume from
   shell::ObjectRef Playbtn, RateBtn, Morebtn, ExitBtn, PrivacyBtn;
   static inline hs::RunValue<int> index{0};
 
@@ -53,6 +54,9 @@ class USER_INTERFACE : public hs::Component {
   void OnReset();
   void OnClickContinue();
   void OnClickNewGame();
+  // The main menu's New Game button: asks first; Yes runs OnClickNewGame, No goes back.
+  void OnAskNewGame();
+  void OnCancelNewGame();
   void LoadTheScene();
   void OnOK();
 

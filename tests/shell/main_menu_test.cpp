@@ -181,3 +181,69 @@ TEST_F(MainMenuTest, MissionCardsShowTheHuntAndTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, ContinueStartsTheFurthestOpenMission) {
+  SavedProgress::SetInt(SavedProgress::Unlocked, 7);
+  menu();
+  tap("ContinueBtn");
+  EXPECT_TRUE(shown("Loading"));
+  step_seconds(10.1f);
+  EXPECT_EQ(scene(), scenes::kGameplayName);
+  EXPECT_EQ(GlobalScripts::CurrLevelIndex, 7);
+}
+
+// New Game asks first; No changes nothing, Yes rewinds only the mission to resume from.
+TEST_F(MainMenuTest, NewGameAsksBeforeItStartsAgain) {
+  SavedProgress::SetInt(SavedProgress::Unlocked, 9);
+  SavedProgress::SetInt(SavedProgress::Coins, 4200);
+  SavedProgress::SetInt(SavedProgress::CurrentMission, 6);
+  menu();
+  tap("NewGameBtn");
+  EXPECT_TRUE(shown("NewGamePanel"));
+  EXPECT_FALSE(shown("MainMenuPanel"));
+  tap("NewGameNoBtn");
+  EXPECT_FALSE(shown("NewGamePanel"));
+  EXPECT_TRUE(shown("MainMenuPanel"));
+  step_seconds(16);
+  EXPECT_EQ(scene(), scenes::kMainMenuName);
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::CurrentMission), 6);
+
+  tap("NewGameBtn");
+  tap("NewGameYesBtn");
+  EXPECT_TRUE(shown("Loading"));
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::CurrentMission), 0);
+  step_seconds(15.1f);
+  EXPECT_EQ(scene(), scenes::kGameplayName);
+  EXPECT_EQ(GlobalScripts::CurrLevelIndex, 0);
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Unlocked), 9);
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Coins), 4200);
+}
+
+}  // namespace
+
+namespace {
+
+// The look speed through the scope is a setting of its own and outlives the run.
+TEST_F(MainMenuTest, ZoomedLookSpeedIsStoredAndShownAgain) {
+  menu();
+  tap("SettingsBtn");
+  auto slider = [&] { return engine->find("ZoomSensitivitySlider")->get_component<hs::Slider>(); };
+  auto read_out = [&] { return engine->find("ZoomSensitivityValue")->get_component<hs::Text>()->text; };
+  EXPECT_FLOAT_EQ(slider()->value(), 100.0f) << "never set: the rifle's own speed";
+  EXPECT_EQ(read_out(), "100%");
+  slider()->set_value(40);
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::ZoomSensitivity), 40);
+  EXPECT_EQ(read_out(), "40%");
+  EXPECT_FLOAT_EQ(SavedProgress::ZoomSensitivityScale(), 0.4f);
+  menu();  // the menu again, as after a restart
+  tap("SettingsBtn");
+  EXPECT_FLOAT_EQ(slider()->value(), 40.0f);
+  EXPECT_EQ(read_out(), "40%");
+  // A stored value out of range (an edited store) is held to the slider's range.
+  SavedProgress::SetInt(SavedProgress::ZoomSensitivity, 5000);
+  EXPECT_FLOAT_EQ(SavedProgress::ZoomSensitivityScale(), 2.0f);
+}
+
+}  // namespace
