@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "kits/action_camera.h"
+#include "rifle/HoldoverMarks.h"
 #include "rifle_scene.h"
 
 namespace rifle_test {
@@ -91,6 +92,42 @@ TEST_F(BallisticShotTest, ABulletTimeShotFallsAsAPlainOne) {
   EXPECT_TRUE(saw_bullet_time_);
   EXPECT_NEAR(far.drop, gun().Ballistic.at_range(300).drop, 0.03f);
   EXPECT_LT(far.side, 0.02f);
+}
+
+}  // namespace
+}  // namespace rifle_test
+
+namespace rifle_test {
+namespace {
+
+// The scope's marks sit as far below its centre as the rifle's round falls at each range,
+// for the zoom of the moment: a mark held on an animal at its range is where the round goes.
+TEST_F(RifleSceneTest, HoldoverMarksSitAtTheRiflesDropForTheZoom) {
+  start_mission(1);
+  gun().mainSlider->set_value(1);  // the marks are in the scope's picture
+  step();
+  HoldoverMarks* marks = engine->find_component<HoldoverMarks>();
+  ASSERT_NE(marks, nullptr);
+  ASSERT_EQ(marks->marks.size(), HoldoverMarks::kRanges.size());
+  for (int level : {0, 1}) {
+    gun().mainSlider->set_value(static_cast<float>(level + 1));
+    step(60);  // the scope has eased to its level
+    const float fov = main_camera().field_of_view;
+    const float height = marks->object().get_component_in_parent<hs::Canvas>()->size().y;
+    float last = 1;
+    for (size_t i = 0; i < HoldoverMarks::kRanges.size(); ++i) {
+      const float range = HoldoverMarks::kRanges[i];
+      const float angle = gun().Ballistic.at_range(range).drop / range;
+      const float y = marks->marks[i]->anchored_position.y;
+      EXPECT_NEAR(y, -HoldoverMarks::MarkOffset(angle, fov, height), 0.05f) << range << " m";
+      EXPECT_LT(y, last) << "each range further below";
+      last = y;
+    }
+    // The 100 m mark is the zero: the centre itself.
+    EXPECT_NEAR(marks->marks[0]->anchored_position.y, 0.0f, 0.2f);
+  }
+  // 300 m at the strongest zoom of rifle 0 is well clear of the centre.
+  EXPECT_LT(marks->marks[2]->anchored_position.y, -4.0f);
 }
 
 }  // namespace
