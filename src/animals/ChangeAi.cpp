@@ -8,8 +8,10 @@ namespace {
 // "Body/Head" from the animal's root down to a part.
 std::string path_below(const hs::SceneObject& root, const hs::SceneObject& part) {
   std::string path;
-  for (const hs::Transform* t = &part.transform(); t && &t->object() != &root; t = t->parent())
-    path = path.empty() ? t->object().name() : t->object().name() + "/" + path;
+  for (const hs::Transform* t = &part.transform(); t && &t->object() != &root; t = t->parent()) {
+    if (!path.empty()) path.insert(0, 1, '/');
+    path.insert(0, t->object().name());
+  }
   return path;
 }
 }  // namespace

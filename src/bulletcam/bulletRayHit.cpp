@@ -27,7 +27,9 @@ void clear_path() {
 }
 }  // namespace
 
-void bulletRayHit::on_start() { BulletTimeState::camDetachChk = false; }
+void bulletRayHit::on_start() {
+  BulletTimeState::camDetachChk = false;
+}
 
 void bulletRayHit::on_physics_step() {
   if (!follow::followChk || flight_over(*this)) return;
@@ -53,7 +55,9 @@ void bulletRayHit::on_physics_step() {
   }
 }
 
-void bulletRayHit1::on_start() { instance = hs::Ref<bulletRayHit1>(this); }
+void bulletRayHit1::on_start() {
+  instance = hs::Ref<bulletRayHit1>(this);
+}
 
 void bulletRayHit1::on_physics_step() {
   if (!follow::followChk || flight_over(*this)) return;

@@ -27,10 +27,11 @@ std::optional<hs::RaycastHit> camRAy::FirstOnArc() const {
   std::optional<hs::RaycastHit> found;
   hs::Vec3 v = arc.launch_direction(transform().forward(), transform().up()) * arc.muzzle_velocity;
   // Pieces of a tenth of a second stay within a centimetre or so of the true arc.
-  arc.for_each_piece(transform().position(), v, kRange, 0.1f, [&](hs::Vec3 from, hs::Vec3 dir, float l) {
-    found = hs::physics::raycast(from, dir, l, mask);
-    return !found;
-  });
+  arc.for_each_piece(transform().position(), v, kRange, 0.1f,
+                     [&](hs::Vec3 from, hs::Vec3 dir, float l) {
+                       found = hs::physics::raycast(from, dir, l, mask);
+                       return !found;
+                     });
   return found;
 }
 

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "platform/core/log.h"
-#include "platform/services/prefs.h"
 #include "platform/core/run_state.h"
+#include "platform/services/prefs.h"
 
 namespace {
 
@@ -38,8 +38,9 @@ int sound_value(std::string_view key, const std::optional<Stored>& stored, int f
   long long clamped = std::clamp<long long>(stored->number, range.lowest, range.highest);
   if (clamped != stored->number && range.outside) clamped = *range.outside;
   if (clamped != stored->number)
-    report_once(key, std::to_string(stored->number) + ", outside " + std::to_string(range.lowest) +
-                         ".." + std::to_string(range.highest),
+    report_once(key,
+                std::to_string(stored->number) + ", outside " + std::to_string(range.lowest) +
+                    ".." + std::to_string(range.highest),
                 static_cast<int>(clamped));
   return static_cast<int>(clamped);
 }
@@ -103,11 +104,13 @@ std::optional<int> SavedProgress::UpdateInt(std::string_view key,
 }
 
 bool SavedProgress::AddInt(std::string_view key, int delta) {
-  return UpdateInt(key, [delta](int current) {
-           // Summed wide and clamped to the key's range by UpdateInt: coins never wrap.
-           return static_cast<int>(std::clamp<long long>(static_cast<long long>(current) + delta,
-                                                         kIntMin, kIntMax));
-         }).has_value();
+  return UpdateInt(key,
+                   [delta](int current) {
+                     // Summed wide and clamped to the key's range by UpdateInt: coins never wrap.
+                     return static_cast<int>(std::clamp<long long>(
+                         static_cast<long long>(current) + delta, kIntMin, kIntMax));
+                   })
+      .has_value();
 }
 
 SavedProgress::PurchaseResult SavedProgress::Buy(std::string_view key, int price) {

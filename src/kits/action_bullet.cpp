@@ -111,7 +111,9 @@ void ActionBullet::on_create() {
 }
 
 // The flight component runs for the first time: the rifle has aimed and enabled it.
-void ActionBullet::on_start() { launch(); }
+void ActionBullet::on_start() {
+  launch();
+}
 
 void ActionBullet::launch() {
   if (launched_) return;
@@ -155,10 +157,9 @@ bool ActionBullet::zones_on_segment(Vec3 from, Vec3 dir, float length,
 // until something that is not a hit zone stands in the way or the look-ahead length is used.
 std::vector<RaycastHit> ActionBullet::zones_on_trajectory(float length) const {
   std::vector<RaycastHit> zones;
-  flight_.for_each_piece(transform().position(), velocity_, length, 0.05f,
-                         [&](Vec3 from, Vec3 dir, float l) {
-                           return zones_on_segment(from, dir, l, zones);
-                         });
+  flight_.for_each_piece(
+      transform().position(), velocity_, length, 0.05f,
+      [&](Vec3 from, Vec3 dir, float l) { return zones_on_segment(from, dir, l, zones); });
   return zones;
 }
 
@@ -213,7 +214,8 @@ bool ActionBullet::impact(const RaycastHit& h, bool in_flight) {
     CameraPreset* p = preset_.get();
     if (in_flight && p && h.collider_ref) p->TargetHited(*this, *h.collider, h.point);
   }
-  if (SceneObject* o = struck.get()) o->send_message_upwards(damage_message, static_cast<float>(damage));
+  if (SceneObject* o = struck.get())
+    o->send_message_upwards(damage_message, static_cast<float>(damage));
   object().send_message_upwards(hit_message);
   // Animals near the impact hear where the shot came down.
   animal_ai::report_shot(engine(), launch_point_, h.point);
@@ -245,6 +247,8 @@ void ActionBullet::RemoveBullet() {
   engine().destroy(&object());
 }
 
-void ActionBullet::on_destroy() { run_destroyed_hook(); }
+void ActionBullet::on_destroy() {
+  run_destroyed_hook();
+}
 
 }  // namespace hs

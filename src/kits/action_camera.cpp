@@ -21,8 +21,12 @@ void CameraPreset::record_detection(Collider& zone) {
   action_camera->look_at_root = &zone.transform().root().object();
 }
 
-void CameraPreset::FirstDetected(ActionBullet&, Collider& zone, Vec3) { record_detection(zone); }
-void CameraPreset::TargetDetected(ActionBullet&, Collider& zone, Vec3) { record_detection(zone); }
+void CameraPreset::FirstDetected(ActionBullet&, Collider& zone, Vec3) {
+  record_detection(zone);
+}
+void CameraPreset::TargetDetected(ActionBullet&, Collider& zone, Vec3) {
+  record_detection(zone);
+}
 
 void CameraPreset::TargetHited(ActionBullet&, Collider&, Vec3 point) {
   if (!detector || !action_camera) return;
@@ -160,8 +164,8 @@ Vec3 ActionCamera::avoid_obstacles(Vec3 goal) const {
   float length = to_goal.length();
   if (length < 1e-4f) return goal;
   Vec3 dir = to_goal / length;
-  auto hit = physics::raycast(look_at_point, dir, length, obstacle_layers,
-                              physics::Triggers::ignore);
+  auto hit =
+      physics::raycast(look_at_point, dir, length, obstacle_layers, physics::Triggers::ignore);
   if (!hit) return goal;
   // Stay in front of what stands between the point of interest and the goal.
   return look_at_point + dir * std::max(0.0f, hit->distance - collision_radius);
@@ -212,7 +216,8 @@ void HitZone::ImpactEffect(const RaycastHit& hit) {
 
 void HitZone::AddAudio(Vec3 point) {
   if (Sounds.empty()) return;
-  AudioClipRef clip = Sounds[static_cast<size_t>(random::range(0, static_cast<int>(Sounds.size())))];
+  AudioClipRef clip =
+      Sounds[static_cast<size_t>(random::range(0, static_cast<int>(Sounds.size())))];
   if (!clip) return;
   SceneObject& o = engine().create_object("SoundHit");
   o.transform().set_position(point);

@@ -178,7 +178,7 @@ class ActionCamera : public Component {
 // Base of the game's hit zones: what a bullet impact on this collider's object does.
 class HitZone : public Component {
  public:
-  Template ParticleHit;        // effect spawned at an impact
+  Template ParticleHit;         // effect spawned at an impact
   Ref<SceneObject> RootObject;  // the animal; the root of this hierarchy when left empty
   float DecayDuration = 10.0f;  // seconds the impact effect lives
   std::vector<AudioClipRef> Sounds;

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "animals/HuntEvents.h"
 #include "animals/DamageManager.h"
+#include "animals/HuntEvents.h"
 #include "core/GlobalScripts.h"
 #include "core/Instance.h"
 #include "core/NumberText.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/signal.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/core/run_state.h"
+#include "platform/core/signal.h"
 #include "platform/ui/ui.h"
 
 class GamePlay_UI_Handler_Tarn : public hs::Component {

@@ -6,8 +6,8 @@
 #include "bulletcam/camRAy.h"
 #include "core/SavedProgress.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
-#include "platform/physics/physics.h"
 #include "platform/core/random.h"
+#include "platform/physics/physics.h"
 
 namespace {
 void show(const hs::Ref<hs::Image>& image, bool shown) {
@@ -100,7 +100,9 @@ void Gun::ZoomToggle() {
   SyncSlider();
 }
 
-int Gun::ZoomPosition() const { return Zooming ? IndexZoom + 1 : 0; }
+int Gun::ZoomPosition() const {
+  return Zooming ? IndexZoom + 1 : 0;
+}
 
 // The slider shows the zoom and its change event brings the scope picture, the crosshair
 // and the music in line, so every way of zooming ends in the same state.
@@ -108,7 +110,9 @@ void Gun::SyncSlider() {
   if (hs::Slider* s = mainSlider.get()) s->set_value(static_cast<float>(ZoomPosition()));
 }
 
-void Gun::OffsetAdjust(hs::Vec2 adj) { Offset = Offset + adj; }
+void Gun::OffsetAdjust(hs::Vec2 adj) {
+  Offset = Offset + adj;
+}
 
 void Gun::ShowAim(bool zoomed) {
   show(crossHairOwnUse, zoomed);
@@ -209,14 +213,23 @@ void Gun::StartClip(hs::Animation& anim, const std::string& clip) {
 
 void Gun::RunState(hs::Animation& anim) {
   switch (gunState) {
-    case Ready: ReadyStep(anim); break;
+    case Ready:
+      ReadyStep(anim);
+      break;
     case Cooldown:
       if (hs::time().time >= cooldowntime + CooldownTime) gunState = Ready;
       break;
-    case Bolting: BoltingStep(anim); break;
-    case ReloadPending: ReloadPendingStep(anim); break;
-    case Reloading: ReloadingStep(anim); break;
-    default: break;
+    case Bolting:
+      BoltingStep(anim);
+      break;
+    case ReloadPending:
+      ReloadPendingStep(anim);
+      break;
+    case Reloading:
+      ReloadingStep(anim);
+      break;
+    default:
+      break;
   }
 }
 
@@ -302,8 +315,9 @@ void Gun::EjectShell() {
   hs::SceneObject& shell = engine().instantiate(Shell, at.position(), at.rotation());
   if (auto* body = shell.get_component<hs::Rigidbody>()) {
     body->add_force(at.right() * 2.0f);
-    hs::Quat spin = hs::Quat::euler(hs::random::range(0.0f, 360.0f), hs::random::range(0.0f, 360.0f),
-                                    hs::random::range(0.0f, 360.0f));
+    hs::Quat spin =
+        hs::Quat::euler(hs::random::range(0.0f, 360.0f), hs::random::range(0.0f, 360.0f),
+                        hs::random::range(0.0f, 360.0f));
     body->add_torque(spin.euler_angles() * 10.0f);
   }
   engine().destroy(&shell, 5.0f);
@@ -330,6 +344,7 @@ void Gun::on_physics_step() {
   transform().set_local_position(hs::lerp(transform().local_position(), target, step * 4.0f));
   hs::Vec3 rest = rotationTemp.euler_angles();
   hs::Vec2 look = motor->look_change();
-  hs::Quat goal = hs::Quat::euler(rest.x + look.x, rest.y + look.y, rest.z + motor->move_direction().x * 7.0f);
+  hs::Quat goal =
+      hs::Quat::euler(rest.x + look.x, rest.y + look.y, rest.z + motor->move_direction().x * 7.0f);
   transform().set_local_rotation(hs::slerp(transform().local_rotation(), goal, step * 3.0f));
 }

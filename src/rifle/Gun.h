@@ -9,13 +9,13 @@
 
 #include "bulletcam/BulletTimeState.h"
 #include "bulletcam/bulletRayHit.h"
+#include "kits/fps_controller.h"
 #include "missions/TimeManager_Tarn.h"
 #include "platform/animation/animation.h"
 #include "platform/audio/audio.h"
-#include "kits/fps_controller.h"
-#include "platform/render/render.h"
 #include "platform/core/routine.h"
 #include "platform/core/run_state.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
 enum RifleState { Ready = 0, Cooldown = 1, Bolting = 2, ReloadPending = 3, Reloading = 4 };
@@ -155,7 +155,7 @@ class Gun : public bulletRayHit {
   // A shot of this rifle slowed time; normal time comes back once its bullet is gone. Other
   // owners of the time scale (the briefing freeze, pause and outcome panels) are left alone.
   bool restorePending_ = false;
-  bool bulletTime_ = false;   // the follow camera shows this rifle's shot
+  bool bulletTime_ = false;    // the follow camera shows this rifle's shot
   bool impactFramed_ = false;  // the follow camera has been put where it watches the animal
   std::uint64_t bulletTimeFrame_ = 0;
   void SkipInput();

@@ -5,14 +5,14 @@
 #include "bulletcam/bulletDetector.h"
 #include "bulletcam/follow.h"
 #include "core/GlobalScripts.h"
+#include "kits/smooth_follow.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "missions/ScoreManager.h"
+#include "platform/animation/tween.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
 #include "platform/core/random.h"
 #include "platform/core/screen.h"
-#include "kits/smooth_follow.h"
-#include "platform/animation/tween.h"
+#include "platform/input/input.h"
 #include "rifle/Gun.h"
 
 namespace {
@@ -87,7 +87,8 @@ void Gun::LaunchBullet() {
   hs::Camera* cam = NormalCamera.get();
   if (!cam) return;
   const hs::Screen& screen = hs::screen();
-  hs::Vec3 centre{static_cast<float>(screen.width / 2), static_cast<float>(screen.height / 2), 0};
+  hs::Vec3 centre{static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f,
+                  0};
   hs::Vec3 launch = cam->screen_to_world_point(centre);
   follow::followChk = simpleAim && simpleAim->color == hs::Color::green();
   hs::Transform& view = cam->transform();
@@ -233,7 +234,8 @@ void Gun::FrameImpact(hs::SceneObject& b) {
   ahead.y = 0;
   ahead = ahead.length() > 1e-3f ? ahead.normalized() : hs::Vec3{0, 0, 1};
   const hs::Vec3 side = hs::cross(hs::Vec3::up(), ahead).normalized();
-  const hs::Vec3 eye = point - ahead * kImpactBack + side * kImpactSide + hs::Vec3::up() * kImpactUp;
+  const hs::Vec3 eye =
+      point - ahead * kImpactBack + side * kImpactSide + hs::Vec3::up() * kImpactUp;
   t.set_position(eye);
   t.set_rotation(hs::Quat::look_rotation((point - eye).normalized(), hs::Vec3::up()));
   if (TimeManager_Tarn* tm = time.get()) tm->DoSlowotion(kImpactTimeScale, 1.0f);

@@ -33,7 +33,9 @@ class DamagingHitZone : public hs::HitZone {
 class Hit_Body : public DamagingHitZone {
  public:
   Hit_Body() : DamagingHitZone(0, 1.0f) {}
-  hs::HitZone& copy_onto(hs::SceneObject& target) const override { return copy_as<Hit_Body>(target); }
+  hs::HitZone& copy_onto(hs::SceneObject& target) const override {
+    return copy_as<Hit_Body>(target);
+  }
 
  protected:
   void Reward() override;
@@ -42,7 +44,9 @@ class Hit_Body : public DamagingHitZone {
 class Hit_Head : public DamagingHitZone {
  public:
   Hit_Head() : DamagingHitZone(DamageManager::kHeadShotSuffix, 3.0f) {}
-  hs::HitZone& copy_onto(hs::SceneObject& target) const override { return copy_as<Hit_Head>(target); }
+  hs::HitZone& copy_onto(hs::SceneObject& target) const override {
+    return copy_as<Hit_Head>(target);
+  }
 
  protected:
   void Reward() override;

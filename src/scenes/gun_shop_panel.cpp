@@ -192,9 +192,10 @@ void build_controls(hs::Engine& engine, hs::SceneObject& panel, Shop& shop,
                                 {"ViewAllBtn", "VIEW ALL", &CameraLookSc::Back}};
     for (int i = 0; i < 6; ++i) {
       auto fn = parts[i].fn;
-      kit::on_click<CameraLookSc>(kit::button(engine, parts[i].name, panel, parts[i].caption,
-                                              {520, 180.0f - 62.0f * i}, {180, 52}),
-                                  *look, [fn](CameraLookSc& c) { (c.*fn)(); });
+      kit::on_click<CameraLookSc>(
+          kit::button(engine, parts[i].name, panel, parts[i].caption,
+                      {520, 180.0f - 62.0f * static_cast<float>(i)}, {180, 52}),
+          *look, [fn](CameraLookSc& c) { (c.*fn)(); });
     }
   }
 

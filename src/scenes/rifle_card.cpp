@@ -43,7 +43,8 @@ RifleCard rifle_card(const RifleEntry& rifle) {
   const hs::Ballistics flight = rifle.flight();
   for (float range : {100.0f, 200.0f, 300.0f, 400.0f}) {
     if (!card.drop.empty()) card.drop += " \u00b7 ";
-    card.drop += std::to_string(static_cast<int>(range)) + "m " + drop_text(flight.at_range(range).drop);
+    card.drop +=
+        std::to_string(static_cast<int>(range)) + "m " + drop_text(flight.at_range(range).drop);
   }
   return card;
 }

@@ -7,7 +7,9 @@ namespace {
 
 using table_text::number;
 
-std::string trim(std::string_view s) { return std::string(table_text::trim(s)); }
+std::string trim(std::string_view s) {
+  return std::string(table_text::trim(s));
+}
 
 std::vector<std::string> split(std::string_view s, char sep) {
   std::vector<std::string> out;
@@ -27,6 +29,57 @@ std::optional<std::vector<float>> numbers(const std::string& s) {
     out.push_back(*v);
   }
   return out;
+}
+
+// The scope, the rate, the bolt, the magazine, the recoil and the clips (fields 2 to 12);
+// returns what is wrong, empty when all is well.
+std::string ReadHandling(const std::vector<std::string>& f, RifleEntry& r) {
+  auto zoom = numbers(f[2]);
+  if (!zoom || zoom->size() < 2 || zoom->size() > 4)
+    return "zoom must list 2 to 4 fields of view > 0";
+  r.zoom = *zoom;
+  auto rate = number<float>(f[3]), cooldown = number<float>(f[4]), bolt = number<float>(f[5]);
+  auto clip = number<int>(f[6]), reserve = number<int>(f[7]);
+  auto kick = number<float>(f[9]);
+  auto spread = number<int>(f[10]);
+  if (!rate || *rate < 0 || !cooldown || *cooldown < 0) return "rate and cooldown must be >= 0";
+  if (!bolt || *bolt <= 0 || *bolt >= 0.9f) return "bolt must lie between 0 and 0.9";
+  if (!clip || *clip < 1 || !reserve || *reserve < 0) return "clip must be >= 1, reserve >= 0";
+  if (f[8] != "yes" && f[8] != "no") return "endless must be yes or no";
+  if (!kick || !spread || *spread < 0) return "kick must be a number, spread >= 0";
+  auto clips = numbers(f[12]);
+  if (!clips || clips->size() != 4) return "clips must give 4 lengths > 0";
+  r.fire_rate = *rate;
+  r.cooldown = *cooldown;
+  r.bolt_time = *bolt;
+  r.clip_size = *clip;
+  r.ammo_pack = *reserve;
+  r.infinite_ammo = f[8] == "yes";
+  r.kick = *kick;
+  r.spread = *spread;
+  r.fire_sound = f[11];
+  r.idle_length = (*clips)[0];
+  r.shoot_length = (*clips)[1];
+  r.reload_length = (*clips)[2];
+  r.bolt_length = (*clips)[3];
+  return {};
+}
+
+// The round: its damage (field 13) and its flight (14 and 15), where the line has them.
+std::string ReadRound(const std::vector<std::string>& f, RifleEntry& r) {
+  if (f.size() >= 14) {
+    auto damage = number<int>(f[13]);
+    if (!damage || *damage < 1) return "damage must be a whole number >= 1";
+    r.damage = *damage;
+  }
+  if (f.size() == 16) {
+    auto velocity = number<float>(f[14]), bc = number<float>(f[15]);
+    if (!velocity || *velocity < 100 || *velocity > 2000) return "velocity must be 100 to 2000 m/s";
+    if (!bc || *bc <= 0 || *bc > 2) return "bc must lie above 0 and at most 2";
+    r.muzzle_velocity = *velocity;
+    r.ballistic_coefficient = *bc;
+  }
+  return {};
 }
 
 }  // namespace
@@ -51,50 +104,13 @@ hs::FileResult<RifleTable> RifleTable::Parse(std::string_view text) {
       return fail("expected 13, 14 or 16 fields, found " + std::to_string(f.size()));
     auto index = number<int>(f[0]);
     if (!index || *index != table.size())
-      return fail("rifle " + hs::quote_input(f[0]) + " out of order, expected " + std::to_string(table.size()));
+      return fail("rifle " + hs::quote_input(f[0]) + " out of order, expected " +
+                  std::to_string(table.size()));
     RifleEntry r;
     r.name = f[1];
-    auto zoom = numbers(f[2]);
-    if (!zoom || zoom->size() < 2 || zoom->size() > 4)
-      return fail("zoom must list 2 to 4 fields of view > 0");
-    r.zoom = *zoom;
-    auto rate = number<float>(f[3]), cooldown = number<float>(f[4]), bolt = number<float>(f[5]);
-    auto clip = number<int>(f[6]), reserve = number<int>(f[7]);
-    auto kick = number<float>(f[9]);
-    auto spread = number<int>(f[10]);
-    if (!rate || *rate < 0 || !cooldown || *cooldown < 0) return fail("rate and cooldown must be >= 0");
-    if (!bolt || *bolt <= 0 || *bolt >= 0.9f) return fail("bolt must lie between 0 and 0.9");
-    if (!clip || *clip < 1 || !reserve || *reserve < 0) return fail("clip must be >= 1, reserve >= 0");
-    if (f[8] != "yes" && f[8] != "no") return fail("endless must be yes or no");
-    if (!kick || !spread || *spread < 0) return fail("kick must be a number, spread >= 0");
-    auto clips = numbers(f[12]);
-    if (!clips || clips->size() != 4) return fail("clips must give 4 lengths > 0");
-    r.fire_rate = *rate;
-    r.cooldown = *cooldown;
-    r.bolt_time = *bolt;
-    r.clip_size = *clip;
-    r.ammo_pack = *reserve;
-    r.infinite_ammo = f[8] == "yes";
-    r.kick = *kick;
-    r.spread = *spread;
-    r.fire_sound = f[11];
-    r.idle_length = (*clips)[0];
-    r.shoot_length = (*clips)[1];
-    r.reload_length = (*clips)[2];
-    r.bolt_length = (*clips)[3];
-    if (f.size() >= 14) {
-      auto damage = number<int>(f[13]);
-      if (!damage || *damage < 1) return fail("damage must be a whole number >= 1");
-      r.damage = *damage;
-    }
-    if (f.size() == 16) {
-      auto velocity = number<float>(f[14]), bc = number<float>(f[15]);
-      if (!velocity || *velocity < 100 || *velocity > 2000)
-        return fail("velocity must be 100 to 2000 m/s");
-      if (!bc || *bc <= 0 || *bc > 2) return fail("bc must lie above 0 and at most 2");
-      r.muzzle_velocity = *velocity;
-      r.ballistic_coefficient = *bc;
-    }
+    std::string why = ReadHandling(f, r);
+    if (why.empty()) why = ReadRound(f, r);
+    if (!why.empty()) return fail(why);
     table.rifles_.push_back(std::move(r));
   }
   if (table.size() != kRifleCount)

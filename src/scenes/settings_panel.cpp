@@ -66,7 +66,8 @@ hs::SceneObject& build_settings_panel(hs::Engine& engine, hs::SceneObject& canva
     if (SettingPanel* s = ref.get()) s->ZoomSensitivityFun();
   });
   settings.ZoomSlider = zoom;
-  settings.ZoomSliderValue = kit::label(engine, "ZoomSensitivityValue", p, "", {360, 180}, {110, 40}, 26);
+  settings.ZoomSliderValue =
+      kit::label(engine, "ZoomSensitivityValue", p, "", {360, 180}, {110, 40}, 26);
   settings.ShowZoomSensitivity();
 
   kit::on_click<SettingPanel>(kit::button(engine, "SoundBtn", p, "SOUND", {-150, -20}), settings,

@@ -27,13 +27,15 @@ void SettingPanel::Soundfun() {
 void SettingPanel::ZoomSensitivityFun() {
   hs::Slider* slider = ZoomSlider.get();
   if (!slider) return;
-  SavedProgress::SetInt(SavedProgress::ZoomSensitivity, static_cast<int>(std::lround(slider->value())));
+  SavedProgress::SetInt(SavedProgress::ZoomSensitivity,
+                        static_cast<int>(std::lround(slider->value())));
   ShowZoomSensitivity();
 }
 
 void SettingPanel::ShowZoomSensitivity() {
   const int percent = static_cast<int>(std::lround(SavedProgress::ZoomSensitivityScale() * 100.0f));
-  if (hs::Slider* slider = ZoomSlider.get()) slider->set_value_without_notify(static_cast<float>(percent));
+  if (hs::Slider* slider = ZoomSlider.get())
+    slider->set_value_without_notify(static_cast<float>(percent));
   if (hs::Text* text = ZoomSliderValue.get()) text->text = std::to_string(percent) + "%";
 }
 

@@ -8,8 +8,8 @@
 class SettingPanel : public hs::Component {
  public:
   hs::Ref<hs::Slider> MySLider;
-  hs::Ref<hs::Slider> ZoomSlider;     // look speed through the scope, in percent
-  hs::Ref<hs::Text> ZoomSliderValue;  // "100%"
+  hs::Ref<hs::Slider> ZoomSlider;                   // look speed through the scope, in percent
+  hs::Ref<hs::Text> ZoomSliderValue;                // "100%"
   static inline hs::RunValue<bool> issound{false};  // all sound paused
   static inline hs::RunValue<bool> ismusic{false};
   // The frame-time read-out over the hunt (a developer's and a curious player's setting).

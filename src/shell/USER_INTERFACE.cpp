@@ -1,20 +1,19 @@
 #include "shell/USER_INTERFACE.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <string>
-
-#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "core/GlobalScripts.h"
 #include "core/MissionTable.h"
 #include "core/SavedProgress.h"
 #include "core/StoreLinks.h"
 #include "platform/audio/audio.h"
+#include "platform/core/log.h"
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
-#include "platform/core/log.h"
 
 using shell::Hide;
 using shell::Show;

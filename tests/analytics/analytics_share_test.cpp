@@ -4,8 +4,8 @@
 #include "ads/config/AdIDs.h"
 #include "analytics/NativeShareScrript.h"
 #include "analytics/UIHandler.h"
-#include "core/SavedProgress.h"
 #include "common/engine_fixture.h"
+#include "core/SavedProgress.h"
 #include "platform/services/analytics.h"
 #include "platform/services/device.h"
 #include "support/temp_dir.h"
@@ -98,8 +98,9 @@ TEST_F(ShareTest, LogsATimeStampedPictureName) {
   int matches = 0;
   for (const std::string& line : log.texts()) matches += std::regex_match(line, path);
   EXPECT_EQ(matches, 1);
-  EXPECT_TRUE(std::regex_match(NativeShareScrript::time_stamp(),
-                               std::regex("\\d{4}-(0[1-9]|1[0-2])-\\d{2}-([01]\\d|2[0-3])[0-5]\\d[0-5]\\d")));
+  EXPECT_TRUE(std::regex_match(
+      NativeShareScrript::time_stamp(),
+      std::regex("\\d{4}-(0[1-9]|1[0-2])-\\d{2}-([01]\\d|2[0-3])[0-5]\\d[0-5]\\d")));
 }
 
 TEST_F(ShareTest, AFailedShareIsLoggedAndTheButtonWorksAgain) {

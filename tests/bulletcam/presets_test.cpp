@@ -1,8 +1,8 @@
 // The bullet-follow presets on the action camera: takeovers in real time, slow motion,
 // framing, and the base flags they leave for each other.
-#include "core/Layers.h"
 #include "bulletcam/FollowPresets.h"
 #include "bulletcam_fixture.h"
+#include "core/Layers.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
 

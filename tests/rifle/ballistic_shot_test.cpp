@@ -46,12 +46,14 @@ class BallisticShotTest : public RifleSceneTest {
     EXPECT_TRUE(bullet);
     saw_bullet_time_ = saw_bullet_time_ || !main_camera().enabled();
     double launched = -1;
-    run_until([&] {
-      if (launched < 0 && bullet)
-        if (auto* f = bullet->get_component<hs::ActionBullet>(); f && f->launched())
-          launched = hs::time().time;
-      return board.struck.has_value();
-    }, 20000);
+    run_until(
+        [&] {
+          if (launched < 0 && bullet)
+            if (auto* f = bullet->get_component<hs::ActionBullet>(); f && f->launched())
+              launched = hs::time().time;
+          return board.struck.has_value();
+        },
+        20000);
     EXPECT_TRUE(board.struck) << "the board at " << range << " m was missed";
     Shot s;
     if (board.struck)
@@ -67,7 +69,8 @@ class BallisticShotTest : public RifleSceneTest {
 TEST_F(BallisticShotTest, AFarShotDropsAndFliesLongerAsTheRiflesTableSays) {
   start_mission(1);  // two kills to go: no bullet time
   int n = 0;
-  for (DamageManager* a : animals()) a->transform().set_position(eye() + hs::Vec3{3000.0f + 50.0f * n++, 0, 0});
+  for (DamageManager* a : animals())
+    a->transform().set_position(eye() + hs::Vec3{3000.0f + 50.0f * static_cast<float>(n++), 0, 0});
   const hs::Ballistics& b = gun().Ballistic;
   ASSERT_GT(b.gravity, 0.0f) << "rifle 0 fires a round that falls";
   const Shot near = shoot_board(100), mid = shoot_board(200), far = shoot_board(300);
@@ -87,7 +90,8 @@ TEST_F(BallisticShotTest, AFarShotDropsAndFliesLongerAsTheRiflesTableSays) {
 TEST_F(BallisticShotTest, ABulletTimeShotFallsAsAPlainOne) {
   start_mission(0);
   int n = 0;
-  for (DamageManager* a : animals()) a->transform().set_position(eye() + hs::Vec3{3000.0f + 50.0f * n++, 0, 0});
+  for (DamageManager* a : animals())
+    a->transform().set_position(eye() + hs::Vec3{3000.0f + 50.0f * static_cast<float>(n++), 0, 0});
   const Shot far = shoot_board(300);
   EXPECT_TRUE(saw_bullet_time_);
   EXPECT_NEAR(far.drop, gun().Ballistic.at_range(300).drop, 0.03f);

@@ -12,7 +12,9 @@
 namespace rifle_test {
 namespace {
 
-bool near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
+bool near(float a, float b, float tolerance) {
+  return std::fabs(a - b) <= tolerance;
+}
 
 class BulletTimeTest : public RifleSceneTest {
  protected:
@@ -88,8 +90,8 @@ TEST_F(BulletTimeTest, MissionZeroCompletesWithTheSuccessPanel) {
     EXPECT_FLOAT_EQ(scale_after_shot, 0.01f) << "shot " << shot;
   }
   ASSERT_EQ(DamageManager::KilledAnimal, 1);
-  ASSERT_TRUE(run_until([this] { return hud().crossbutton && hud().crossbutton->active_self(); },
-                        60 * 20));
+  ASSERT_TRUE(
+      run_until([this] { return hud().crossbutton && hud().crossbutton->active_self(); }, 60 * 20));
   EXPECT_TRUE(hud().everything_panels->active_self());
   hud().cross();
   step();
@@ -181,10 +183,12 @@ TEST_F(KillCamTest, TheImpactIsWatchedFromBesideTheAnimal) {
   fire();
   ASSERT_TRUE(gun().InBulletTime());
   hs::SceneObject* b = gun().live_bullet();
-  ASSERT_TRUE(run_until([&] {
-    auto* flight = b ? b->get_component<hs::ActionBullet>() : nullptr;
-    return !flight || flight->flight_ended();
-  }, 20000));
+  ASSERT_TRUE(run_until(
+      [&] {
+        auto* flight = b ? b->get_component<hs::ActionBullet>() : nullptr;
+        return !flight || flight->flight_ended();
+      },
+      20000));
   step();
   const hs::Camera& cam = *gun().followCam.get();
   ASSERT_TRUE(cam.enabled()) << "the follow camera shows the impact";
@@ -199,7 +203,8 @@ TEST_F(KillCamTest, TheImpactIsWatchedFromBesideTheAnimal) {
   float farthest = 0;
   for (int i = 0; i < 100000 && bullet; ++i) {
     step();
-    if (cam.enabled()) farthest = std::max(farthest, hs::distance(cam.transform().position(), body));
+    if (cam.enabled())
+      farthest = std::max(farthest, hs::distance(cam.transform().position(), body));
   }
   EXPECT_FALSE(bullet) << "the bullet went away";
   EXPECT_LT(farthest, 12.0f) << "the camera did not ride on with the bullet";
@@ -213,9 +218,11 @@ TEST_F(KillCamTest, SpaceOrAClickSkipsEveryShotAndTheHitStillCounts) {
     target.hp = 1000;  // it stands, so the next shot has it too
     aim_at(part_position(target, "Body"));
     ASSERT_EQ(gun().simpleAim->color, hs::Color::green()) << how;
-    const int kills_missing = hud().KillTarget(GlobalScripts::CurrLevelIndex) - DamageManager::KilledAnimal;
-    if (kills_missing != 1) DamageManager::KilledAnimal = hud().KillTarget(GlobalScripts::CurrLevelIndex) - 1;
-    const float hp = target.hp;
+    const int kills_missing =
+        hud().KillTarget(GlobalScripts::CurrLevelIndex) - DamageManager::KilledAnimal;
+    if (kills_missing != 1)
+      DamageManager::KilledAnimal = hud().KillTarget(GlobalScripts::CurrLevelIndex) - 1;
+    const int hp = target.hp;
     fire();
     ASSERT_TRUE(gun().InBulletTime()) << how;
     step(3);

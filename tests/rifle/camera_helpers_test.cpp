@@ -12,7 +12,9 @@ namespace {
 
 using hs::Vec3;
 
-bool near(Vec3 a, Vec3 b) { return (a - b).length() < 1e-3f; }
+bool near(Vec3 a, Vec3 b) {
+  return (a - b).length() < 1e-3f;
+}
 
 class CameraHelperTest : public hs::testing::EngineTest {
  protected:

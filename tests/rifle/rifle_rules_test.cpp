@@ -5,13 +5,13 @@
 #include <set>
 #include <vector>
 
+#include "core/SavedProgress.h"
 #include "platform/ad_sdk/ad_screen.h"
 #include "platform/ad_sdk/ad_sdk.h"
 #include "platform/audio/audio.h"
 #include "platform/core/screen.h"
 #include "platform/services/device.h"
 #include "platform/ui/ui.h"
-#include "core/SavedProgress.h"
 #include "rifle_scene.h"
 
 namespace rifle_test {
@@ -57,7 +57,8 @@ TEST_F(RifleSceneTest, TheStoredZoomedLookSpeedScalesTheScopesSensitivity) {
   start_mission(1);
   gun().mainSlider->set_value(1);
   step(2);
-  const float own = gun().MouseSensitive * ZoomedLookScale(main_camera().field_of_view, gun().fovTemp);
+  const float own =
+      gun().MouseSensitive * ZoomedLookScale(main_camera().field_of_view, gun().fovTemp);
   EXPECT_NEAR(gun().mouse_sensitive_zoom(), own * 0.5f, 1e-4f);
   gun().mainSlider->set_value(0);
   step(3);
@@ -104,7 +105,8 @@ TEST_F(RifleRulesTest, ZoomActionsAndTheSliderAreOneState) {
     EXPECT_FLOAT_EQ(slider.value(), static_cast<float>(g.ZoomPosition())) << c.action;
     EXPECT_EQ(shown("crossHairOwnUse"), c.zooming) << c.action;
     EXPECT_EQ(shown("simpleAim"), !c.zooming) << c.action;
-    EXPECT_EQ(motor().gun_camera->enabled(), !c.zooming) << c.action << ": the rifle hides in the scope";
+    EXPECT_EQ(motor().gun_camera->enabled(), !c.zooming)
+        << c.action << ": the rifle hides in the scope";
   }
 }
 
@@ -345,7 +347,7 @@ TEST_F(PhoneRifleTest, AdsOverTheHudTakeTheTapsAndDragsThatStartOnThem) {
     hs::input().push_pointer({strip.center().x, y}, true);
     step();
     for (int i = 1; i <= 3; ++i) {
-      hs::input().push_pointer_move({strip.center().x + 40.0f * i, y});
+      hs::input().push_pointer_move({strip.center().x + 40.0f * static_cast<float>(i), y});
       step();
     }
     hs::input().push_pointer({strip.center().x + 120, y}, false);

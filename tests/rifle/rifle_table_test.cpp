@@ -1,10 +1,10 @@
 // The rifle table: six distinct rifles from assets/rifles.txt, and errors that name the line.
+#include "scenes/rifle_table.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
-
-#include "scenes/rifle_table.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ TEST(RifleTableTest, ShipsSixDistinctRifles) {
 }
 
 TEST(RifleTableTest, ErrorsNameTheLine) {
-  const std::string good = "0 | A | 30,15 | 0.2 | 0.8 | 0.35 | 5 | 90 | yes | 10 | 0 | shot | 1,0.3,1.5,0.6\n";
+  const std::string good =
+      "0 | A | 30,15 | 0.2 | 0.8 | 0.35 | 5 | 90 | yes | 10 | 0 | shot | 1,0.3,1.5,0.6\n";
   struct Case {
     std::string line;
     std::string error;
@@ -35,7 +36,8 @@ TEST(RifleTableTest, ErrorsNameTheLine) {
       {"0 | A | 30 | 0.2 | 0.8 | 0.35 | 5 | 90 | yes | 10 | 0 | shot | 1,0.3,1.5,0.6", "zoom"},
       {"0 | A | 30,15 | 0.2 | 0.8 | 0.95 | 5 | 90 | yes | 10 | 0 | shot | 1,0.3,1.5,0.6", "bolt"},
       {"0 | A | 30,15 | 0.2 | 0.8 | 0.35 | 0 | 90 | yes | 10 | 0 | shot | 1,0.3,1.5,0.6", "clip"},
-      {"0 | A | 30,15 | 0.2 | 0.8 | 0.35 | 5 | 90 | maybe | 10 | 0 | shot | 1,0.3,1.5,0.6", "endless"},
+      {"0 | A | 30,15 | 0.2 | 0.8 | 0.35 | 5 | 90 | maybe | 10 | 0 | shot | 1,0.3,1.5,0.6",
+       "endless"},
       {"0 | A | 30,15 | 0.2 | 0.8 | 0.35 | 5 | 90 | yes | 10 | 0 | shot | 1,0.3,1.5", "clips"},
       {"1 | A | 30,15 | 0.2 | 0.8 | 0.35 | 5 | 90 | yes | 10 | 0 | shot | 1,0.3,1.5,0.6", "order"},
   };

@@ -7,9 +7,9 @@
 #include "kits/action_camera.h"
 #include "platform/ui/ui.h"
 #include "rifle/HitZones.h"
+#include "rifle_scene.h"
 #include "scenes/rifle_table.h"
 #include "shell/Guns_Selection_Tarn.h"
-#include "rifle_scene.h"
 
 namespace rifle_test {
 namespace {

@@ -2,8 +2,8 @@
 #include "core/GlobalScripts.h"
 #include "core/SavedProgress.h"
 #include "platform/audio/audio.h"
-#include "platform/services/device.h"
 #include "platform/render/render.h"
+#include "platform/services/device.h"
 #include "scene_fixture.h"
 #include "shell/USER_INTERFACE.h"
 
@@ -230,7 +230,9 @@ TEST_F(MainMenuTest, ZoomedLookSpeedIsStoredAndShownAgain) {
   menu();
   tap("SettingsBtn");
   auto slider = [&] { return engine->find("ZoomSensitivitySlider")->get_component<hs::Slider>(); };
-  auto read_out = [&] { return engine->find("ZoomSensitivityValue")->get_component<hs::Text>()->text; };
+  auto read_out = [&] {
+    return engine->find("ZoomSensitivityValue")->get_component<hs::Text>()->text;
+  };
   EXPECT_FLOAT_EQ(slider()->value(), 100.0f) << "never set: the rifle's own speed";
   EXPECT_EQ(read_out(), "100%");
   slider()->set_value(40);

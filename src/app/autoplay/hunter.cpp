@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/physics/physics.h"
-#include "rifle/Gun.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "rifle/Gun.h"
@@ -32,12 +31,14 @@ bool in_sight(const Camera& cam, SceneObject& part) {
   const Vec3 to = part.transform().position();
   const float d = distance(from, to);
   if (d < 1.0f || d > kSightRange) return false;
-  auto hit = physics::raycast(from, (to - from) / d, d + 2.0f, kSightLayers,
-                              physics::Triggers::ignore);
+  auto hit =
+      physics::raycast(from, (to - from) / d, d + 2.0f, kSightLayers, physics::Triggers::ignore);
   return hit && hit->object && same_animal(*hit->object, part);
 }
 
-Camera* player_view() { return main_camera(); }
+Camera* player_view() {
+  return main_camera();
+}
 
 // The rifle in hand's flight, as its card in the shop and the scope's marks show it.
 Ballistics rifle_flight() {
@@ -168,7 +169,8 @@ void Hunter::walk_up(const Eyes& eyes, Hands& hands) {
   const float side = dot(to, cam->transform().right());
   const float front = dot(to, ahead);
   // Turn a little toward it each frame; a person walks and steers at once.
-  const float turn = front <= 0 ? 20.0f : std::clamp(side / std::max(front, 1.0f) * 10.0f, -5.0f, 5.0f);
+  const float turn =
+      front <= 0 ? 20.0f : std::clamp(side / std::max(front, 1.0f) * 10.0f, -5.0f, 5.0f);
   hands.move_mouse(side >= 0 ? std::fabs(turn) : -std::fabs(turn), 0);
   const bool close = to.length() < 4.0f;
   if (!close && !walking_) hands.key(Key::w, true), walking_ = true;
@@ -188,19 +190,55 @@ Ballistics::AtRange Hunter::holdover(float range) {
   return *holdover_cache_;
 }
 
-void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
-  Camera& cam = *player_view();
-  SceneObject& part = *target_;
-  ++aim_frames_;
-  // A running animal is led: the bullet needs a moment to get there.
-  const Vec3 seen_at = part.transform().position();
-  const double game_now = eyes.engine().time().time;
+void Hunter::track(Vec3 seen_at, double game_now) {
   if (last_seen_at_ && game_now > last_seen_time_ + 1e-6) {
     const Vec3 v = (seen_at - *last_seen_at_) / static_cast<float>(game_now - last_seen_time_);
     velocity_ = velocity_ * 0.7f + v * 0.3f;
   }
   last_seen_at_ = seen_at;
   last_seen_time_ = game_now;
+}
+
+// How far the view moved for the last push tells the feel of the mouse (and of the scope).
+void Hunter::learn_gain(Vec2 at) {
+  if (!last_screen_) return;
+  for (int axis = 0; axis < 2; ++axis) {
+    const float pushed = axis == 0 ? last_push_.x : last_push_.y;
+    const float moved = axis == 0 ? at.x - last_screen_->x : at.y - last_screen_->y;
+    float& g = axis == 0 ? gain_.x : gain_.y;
+    if (std::fabs(pushed) <= 0.05f) continue;
+    const float seen = moved / pushed;
+    if (seen < -0.5f && seen > -5000.0f) g = 0.5f * g + 0.5f * seen;
+  }
+}
+
+// The view narrows when the scope is up: that is how the player knows it is zoomed. Returns
+// whether the scope took this frame's hand.
+bool Hunter::step_scope(float fov, Vec2 error, Hands& hands, double now) {
+  if (wants_zoom() && fov > kUnzoomedFov - 5 && zoom_presses_ < 2 && std::fabs(error.x) < 200 &&
+      std::fabs(error.y) < 200) {
+    hands.zoom();
+    ++zoom_presses_;
+    busy_until_ = now + 0.15;  // the scope eases in
+    return true;
+  }
+  if ((distance_ > kFarDistance || aim_head_) && fov < kUnzoomedFov - 5 && fov > 20 &&
+      wheel_turns_ < 3) {
+    hands.wheel(1);
+    ++wheel_turns_;
+    busy_until_ = now + 0.05;
+    return true;
+  }
+  return false;
+}
+
+void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
+  Camera& cam = *player_view();
+  SceneObject& part = *target_;
+  ++aim_frames_;
+  // A running animal is led: the bullet needs a moment to get there.
+  const Vec3 seen_at = part.transform().position();
+  track(seen_at, eyes.engine().time().time);
   // A far animal is held over: the crosshair goes as far above it as the round falls on the
   // way, the way a hunter holds the scope's mark for that range on it.
   const float range = distance(cam.transform().position(), seen_at);
@@ -210,45 +248,24 @@ void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
   const Vec3 aim_point = seen_at + lead + Vec3{0, path.drop, 0};
   const Vec3 to = aim_point - cam.transform().position();
   const Vec3 screen = cam.world_to_screen_point(aim_point);
-  const Vec2 centre{cam.pixel_width() * 0.5f, cam.pixel_height() * 0.5f};
+  const auto width = static_cast<float>(cam.pixel_width());
+  const auto height = static_cast<float>(cam.pixel_height());
+  const Vec2 centre{width * 0.5f, height * 0.5f};
   if (screen.z <= 0.5f) {  // behind: turn the short way round
     hands.move_mouse(dot(to, cam.transform().right()) >= 0 ? 20.0f : -20.0f, 0);
     last_screen_.reset();
     return;
   }
   const Vec2 at{screen.x, screen.y};
-  // How far the view moved for the last push tells the feel of the mouse (and of the scope).
-  if (last_screen_) {
-    for (int axis = 0; axis < 2; ++axis) {
-      const float pushed = axis == 0 ? last_push_.x : last_push_.y;
-      const float moved = axis == 0 ? at.x - last_screen_->x : at.y - last_screen_->y;
-      float& g = axis == 0 ? gain_.x : gain_.y;
-      if (std::fabs(pushed) > 0.05f) {
-        const float seen = moved / pushed;
-        if (seen < -0.5f && seen > -5000.0f) g = 0.5f * g + 0.5f * seen;
-      }
-    }
-  }
+  learn_gain(at);
   const Vec2 error = at - centre;
-  // The view narrows when the scope is up: that is how the player knows it is zoomed.
   const float fov = cam.field_of_view;
-  if (wants_zoom() && fov > kUnzoomedFov - 5 && zoom_presses_ < 2 && std::fabs(error.x) < 200 &&
-      std::fabs(error.y) < 200) {
-    hands.zoom();
-    ++zoom_presses_;
-    busy_until_ = now + 0.15;  // the scope eases in
-    last_screen_.reset();
-    return;
-  }
-  if ((distance_ > kFarDistance || aim_head_) && fov < kUnzoomedFov - 5 && fov > 20 && wheel_turns_ < 3) {
-    hands.wheel(1);
-    ++wheel_turns_;
-    busy_until_ = now + 0.05;
+  if (step_scope(fov, error, hands, now)) {
     last_screen_.reset();
     return;
   }
   const float pixels_per_metre =
-      cam.pixel_height() / (2.0f * std::tan(fov * 0.5f * kDeg2Rad) * std::max(distance_, 1.0f));
+      height / (2.0f * std::tan(fov * 0.5f * kDeg2Rad) * std::max(distance_, 1.0f));
   const float size = (aim_head_ ? 0.35f : 0.9f) * pixels_per_metre;
   const float tolerance = std::max(2.0f, 0.3f * size);
   // Standing still, the crosshair turns green on the zone; leading a runner it cannot.

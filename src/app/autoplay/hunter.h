@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "app/autoplay/senses.h"
+#include "kits/action_camera.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
-#include "kits/action_camera.h"
 #include "platform/core/object.h"
 
 namespace hs::autoplay {
@@ -33,6 +33,9 @@ class Hunter {
   void look_around(Hands& hands);
   void walk_up(const Eyes& eyes, Hands& hands);
   void aim(const Eyes& eyes, Hands& hands, double now);
+  void track(Vec3 seen_at, double game_now);
+  void learn_gain(Vec2 at);
+  bool step_scope(float fov, Vec2 error, Hands& hands, double now);
   bool wants_zoom() const { return distance_ > kZoomDistance; }
   // Where the round in hand is at `range` metres: how far it has fallen and when.
   Ballistics::AtRange holdover(float range);
@@ -58,7 +61,7 @@ class Hunter {
   int rounds_before_ = 0;
   double busy_until_ = 0;  // waiting for the bullet, the bolt or the scope
   int shots_since_reload_ = 0;
-  int aim_frames_ = 0;  // frames spent on this target without a shot
+  int aim_frames_ = 0;                // frames spent on this target without a shot
   std::optional<Vec3> last_seen_at_;  // where the target was last frame, and when (game time)
   double last_seen_time_ = 0;
   Vec3 velocity_{};

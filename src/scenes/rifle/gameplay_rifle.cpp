@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "bulletcam/FollowPresets.h"
-#include "core/Layers.h"
 #include "bulletcam/bulletDetector.h"
 #include "bulletcam/camRAy.h"
 #include "bulletcam/follow.h"
+#include "core/Layers.h"
+#include "kits/action_camera.h"
+#include "kits/fps_controller.h"
+#include "kits/smooth_follow.h"
 #include "missions/LevelsContoller_Tarn.h"
 #include "missions/TimeManager_Tarn.h"
-#include "kits/action_camera.h"
 #include "platform/audio/audio.h"
-#include "platform/services/device.h"
 #include "platform/core/screen.h"
-#include "kits/fps_controller.h"
 #include "platform/physics/physics.h"
-#include "kits/smooth_follow.h"
+#include "platform/services/device.h"
 #include "platform/ui/ui.h"
 #include "rifle/Gun.h"
 #include "rifle/GunHanddle.h"
@@ -25,9 +25,9 @@
 #include "rifle/HoldoverMarks.h"
 #include "rifle/RifleHud.h"
 #include "scenes/gameplay/gameplay_player.h"
-#include "shell/Guns_Selection_Tarn.h"
 #include "scenes/rifle/rifle_models.h"
 #include "scenes/ui_kit.h"
+#include "shell/Guns_Selection_Tarn.h"
 
 namespace scenes::rifle {
 namespace {
@@ -108,8 +108,8 @@ void build_rifle_readouts(hs::Engine& engine, hs::SceneObject& canvas) {
   readouts.StatusText = status;
   hs::SceneObject& gauge = kit::box(engine, "BreathGauge", canvas, {0, -250}, {320, 18});
   gauge.add<hs::Image>().color = hs::Color(0, 0, 0, 0.55f);
-  kit::label(engine, "BreathLabel", gauge, hs::is_android() ? "BREATH" : "BREATH  (SHIFT)",
-             {0, 24}, {320, 28}, 18);
+  kit::label(engine, "BreathLabel", gauge, hs::is_android() ? "BREATH" : "BREATH  (SHIFT)", {0, 24},
+             {320, 28}, 18);
   hs::Image& fill = kit::image(engine, "BreathFill", gauge, {0, 0}, {314, 12}, hs::Color::white());
   fill.type = hs::ImageType::filled;
   fill.fill_method = hs::FillMethod::horizontal;
@@ -144,13 +144,14 @@ void build_holdover_marks(hs::Engine& engine, hs::Image& scope) {
 ScopeHud build_scope_hud(hs::Engine& engine) {
   ScopeHud h;
   hs::SceneObject& canvas = kit::canvas(engine, "RifleHUD", 5);
-  h.scope = &kit::image(engine, "crossHairOwnUse", canvas, {0, 0}, {1280, 720},
-                        hs::Color::white(), "scope");
+  h.scope = &kit::image(engine, "crossHairOwnUse", canvas, {0, 0}, {1280, 720}, hs::Color::white(),
+                        "scope");
   h.scope->raycast_target = false;
   h.scope->object().get_component<hs::UIRect>()->stretch();
   build_holdover_marks(engine, *h.scope);
   h.scope->object().set_active(false);
-  h.simple_aim = &kit::image(engine, "simpleAim", canvas, {0, 0}, {36, 36}, hs::Color::white(), "crosshair");
+  h.simple_aim =
+      &kit::image(engine, "simpleAim", canvas, {0, 0}, {36, 36}, hs::Color::white(), "crosshair");
   h.simple_aim->raycast_target = false;
   // Right of the crosshair and clear of the hit read-out centred on it.
   h.distance = &kit::label(engine, "showDistance", canvas, "", {190, -22}, {180, 36}, 24,
@@ -217,7 +218,8 @@ void add_input_layer(hs::SceneObject& rig) {
     return;
   }
   auto& zones = rig.add<hs::FPSTouchZones>();
-  const float w = static_cast<float>(hs::screen().width), h = static_cast<float>(hs::screen().height);
+  const float w = static_cast<float>(hs::screen().width),
+              h = static_cast<float>(hs::screen().height);
   zones.move_zone = {0, h * 0.5f, w * 0.3f, h * 0.5f};
   zones.aim_zone = {w * 0.3f, 0, w * 0.5f, h};
   zones.fire_zone = {w * 0.8f, h * 0.55f, w * 0.2f, h * 0.45f};
@@ -281,7 +283,8 @@ void build_gameplay_rifle(hs::Engine& engine, const gameplay::PlayerObjects& p,
   const int chosen = count > 0 ? std::clamp<int>(Guns_Selection_Tarn::g_no, 0, count - 1) : 0;
   for (int k = 0; k < count; ++k) {
     const int i = (chosen + k) % count;
-    if (i == chosen || Guns_Selection_Tarn::IsOwned(i)) holder.Guns.emplace_back(guns[static_cast<size_t>(i)]);
+    if (i == chosen || Guns_Selection_Tarn::IsOwned(i))
+      holder.Guns.emplace_back(guns[static_cast<size_t>(i)]);
   }
 
   build_bullet_time(engine, time);

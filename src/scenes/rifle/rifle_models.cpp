@@ -4,8 +4,8 @@
 #include <string>
 
 #include "bulletcam/BulletHelpers.h"
-#include "core/Layers.h"
 #include "bulletcam/bulletRayHit.h"
+#include "core/Layers.h"
 #include "kits/action_camera.h"
 #include "platform/animation/animation.h"
 #include "platform/audio/audio.h"
@@ -42,11 +42,17 @@ hs::AnimationClipRef clip(const char* name, float length, hs::WrapMode wrap,
 }
 
 void idle_keys(hs::AnimationClip& c, float l) {
-  c.track("Barrel").key(0, {0, 0.01f, 0.35f}).key(l * 0.5f, {0, 0.013f, 0.35f}).key(l, {0, 0.01f, 0.35f});
+  c.track("Barrel")
+      .key(0, {0, 0.01f, 0.35f})
+      .key(l * 0.5f, {0, 0.013f, 0.35f})
+      .key(l, {0, 0.01f, 0.35f});
   c.track("Barrel").turns = false;
 }
 void shoot_keys(hs::AnimationClip& c, float l) {
-  c.track("Stock").key(0, {0, -0.02f, -0.25f}).key(l * 0.2f, {0, -0.005f, -0.31f}).key(l, {0, -0.02f, -0.25f});
+  c.track("Stock")
+      .key(0, {0, -0.02f, -0.25f})
+      .key(l * 0.2f, {0, -0.005f, -0.31f})
+      .key(l, {0, -0.02f, -0.25f});
   c.track("Stock").turns = false;
 }
 void reload_keys(hs::AnimationClip& c, float l) {
@@ -103,7 +109,10 @@ hs::Template bullet_template(int damage, hs::Ballistics ballistics) {
             // puts out the bullet's first two children.
             part(root, "Slug", hs::PrimitiveMesh::capsule, {}, {0.02f, 0.02f, 0.05f},
                  hs::Color::from_bytes(200, 160, 70));
-            root.engine().create_object("point2", &root).transform().set_local_position({0.4f, 0.25f, -1.5f});
+            root.engine()
+                .create_object("point2", &root)
+                .transform()
+                .set_local_position({0.4f, 0.25f, -1.5f});
             auto& flight = root.add<hs::ActionBullet>();
             flight.damage = damage;
             flight.hit_layers = game_layers::kAimLayers;
@@ -131,14 +140,20 @@ hs::Template shell_template() {
 void build_rifle_model(hs::SceneObject& model, int number, const RifleEntry& e) {
   hs::Color metal = hs::Color::from_bytes(35, 35, 38);
   hs::Color wood = hs::Color::from_bytes(110 - number * 10, 70, 40 + number * 12);
-  ensure_part(model, "Stock", hs::PrimitiveMesh::box, {0, -0.02f, -0.25f}, {0.05f, 0.09f, 0.45f}, wood);
+  ensure_part(model, "Stock", hs::PrimitiveMesh::box, {0, -0.02f, -0.25f}, {0.05f, 0.09f, 0.45f},
+              wood);
   hs::SceneObject& barrel = ensure_part(model, "Barrel", hs::PrimitiveMesh::cylinder,
                                         {0, 0.01f, 0.35f}, {0.025f, 0.4f, 0.025f}, metal);
   barrel.transform().set_local_rotation(hs::Quat::euler(90, 0, 0));
-  ensure_part(model, "Bolt", hs::PrimitiveMesh::box, {0.035f, 0.02f, -0.05f}, {0.02f, 0.02f, 0.06f}, metal);
-  ensure_part(model, "Magazine", hs::PrimitiveMesh::box, {0, -0.07f, -0.02f}, {0.035f, 0.06f, 0.07f}, metal);
+  ensure_part(model, "Bolt", hs::PrimitiveMesh::box, {0.035f, 0.02f, -0.05f}, {0.02f, 0.02f, 0.06f},
+              metal);
+  ensure_part(model, "Magazine", hs::PrimitiveMesh::box, {0, -0.07f, -0.02f},
+              {0.035f, 0.06f, 0.07f}, metal);
   if (!model.transform().find("ShellSpawn"))
-    model.engine().create_object("ShellSpawn", &model).transform().set_local_position({0.05f, 0.03f, -0.04f});
+    model.engine()
+        .create_object("ShellSpawn", &model)
+        .transform()
+        .set_local_position({0.05f, 0.03f, -0.04f});
   auto& anim = model.add<hs::Animation>();
   anim.add_clip(clip("Idle", e.idle_length, hs::WrapMode::loop, idle_keys));
   anim.add_clip(clip("Shoot", e.shoot_length, hs::WrapMode::once, shoot_keys));
