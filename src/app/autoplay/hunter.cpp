@@ -268,8 +268,10 @@ void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
       height / (2.0f * std::tan(fov * 0.5f * kDeg2Rad) * std::max(distance_, 1.0f));
   const float size = (aim_head_ ? 0.35f : 0.9f) * pixels_per_metre;
   const float tolerance = std::max(2.0f, 0.3f * size);
-  // Standing still, the crosshair turns green on the zone; leading a runner it cannot.
-  const bool leading = lead.length() > (aim_head_ ? 0.1f : 0.25f);
+  // Standing still, the crosshair turns green on the zone; leading a runner it cannot. A
+  // runner far off is not worth a guess: the round takes so long to get there that the
+  // animal has turned by then, so the hunter waits for it to stand.
+  const bool leading = lead.length() > (aim_head_ ? 0.1f : 0.25f) && distance_ <= kLeadRange;
   // The last animal is worth a green crosshair: only such a shot is followed in bullet time.
   const bool on_zone = (leading && kills_missing(eyes) != 1) ||
                        eyes.text("BodyDetectiontext") == (aim_head_ ? "HEAD" : "BODY");
