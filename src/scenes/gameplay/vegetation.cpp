@@ -181,9 +181,10 @@ void grow_environment(hs::SceneObject& root, const std::string& environment,
                       const SightLanes& lanes, hs::Vec2 stands_centre, float terrain_half,
                       float solid_within) {
   hs::Engine& engine = root.engine();
-  int salt = 0;
-  for (char c : environment) salt = salt * 31 + c;
-  salt &= 0xFFFF;
+  // Unsigned: the name's hash may wrap, which is well defined only for unsigned numbers.
+  unsigned name_hash = 0;
+  for (char c : environment) name_hash = name_hash * 31u + static_cast<unsigned char>(c);
+  int salt = static_cast<int>(name_hash & 0xFFFFu);
   for (const Growth& g : growth_of(environment)) {
     salt += 101;
     hs::SceneObject& set = engine.create_object(std::string("Growth_") + g.model, &root);
