@@ -1,7 +1,20 @@
-// The model viewer: a rifle on a stand under a light, inspected with the orbiting camera and
-// its panel (frame rate, reset, full screen, model scale, wireframe, camera mode).
+// The model viewer: one model turning on a stand under a light, inspected with the
+// orbiting camera and its panel (frame rate, reset, full screen, model scale, wireframe,
+// camera mode). N and P step through every model, C through the clips of an animal.
+// "animals" and "rifles" lay every species or rifle side by side at one scale, beside a
+// one-metre bar, for a contact sheet.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/animation/animation.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "platform/render/model_instance.h"
+#include "platform/ui/ui.h"
 #include "rifle/MainCam.h"
+#include "scenes/gameplay/animal_models.h"
+#include "scenes/gameplay/animal_rig.h"
 #include "scenes/rifle/rifle_models.h"
 #include "scenes/rifle_table.h"
 #include "scenes/scenes.h"
@@ -17,6 +30,98 @@ hs::SceneObject& block(hs::Engine& engine, const char* name, hs::SceneObject* pa
   o.add<hs::MeshRenderer>(mesh, color);
   return o;
 }
+
+std::vector<std::string> species_names() {
+  std::vector<std::string> names;
+  for (const gameplay::AnimalSpecies& s : gameplay::all_species()) names.emplace_back(s.name);
+  return names;
+}
+
+// Every model the viewer steps through, animals first.
+std::vector<std::string> viewer_models() {
+  return species_names();
+}
+
+// An animal from its model file, playing `clip`.
+hs::SceneObject* place_animal(hs::Engine& engine, const std::string& name, hs::Vec3 at,
+                              float yaw, const std::string& clip) {
+  const gameplay::AnimalRig* rig = gameplay::animal_rig(name);
+  if (!rig) return nullptr;
+  hs::SceneObject& root = engine.create_object(name);
+  root.transform().set_position(at);
+  root.transform().set_rotation(hs::Quat::euler(0, yaw, 0));
+  gameplay::build_animal_model(root, *rig, false);
+  auto& anim = root.add<hs::Animation>();
+  anim.animate_offscreen = true;
+  anim.play_automatically = false;
+  for (const auto& [n, c] : rig->clips) anim.add_clip(c);
+  if (hs::AnimationState* s = anim.state(clip)) s->wrap = hs::WrapMode::loop;
+  anim.play(clip);
+  return &root;
+}
+
+// Turns the model slowly and takes the viewer's keys.
+class ModelTurntable final : public hs::Component {
+ public:
+  std::vector<std::string> models;
+  int index = 0;
+  int clip = 0;
+  float degrees_per_second = 20;
+
+  void on_frame() override {
+    transform().set_local_rotation(transform().local_rotation() *
+                                   hs::Quat::euler(0, degrees_per_second * engine().time().delta, 0));
+    const hs::Input& in = hs::input();
+    if (!models.empty() && (in.get_key_down(hs::Key::n) || in.get_key_down(hs::Key::p))) {
+      const int n = static_cast<int>(models.size());
+      index = (index + (in.get_key_down(hs::Key::n) ? 1 : n - 1)) % n;
+      viewer_model() = models[static_cast<std::size_t>(index)];
+      engine().load_scene(kModelViewerName);
+    }
+    if (in.get_key_down(hs::Key::c)) next_clip();
+  }
+
+  void on_overlay(hs::Overlay& overlay) override {
+    const float h = static_cast<float>(overlay.screen_height());
+    std::string text = viewer_model();
+    if (auto* a = first_animation()) text += "  -  " + a->current();
+    overlay.label({10, h - 50, 600, 20}, text);
+    overlay.label({10, h - 28, 600, 20}, "N / P: next or previous model   C: next clip");
+  }
+
+ private:
+  hs::Animation* first_animation() {
+    for (hs::Transform* t = &transform(); t; t = t->child_count() ? &t->child(0) : nullptr)
+      if (auto* a = t->object().get_component<hs::Animation>()) return a;
+    return nullptr;
+  }
+  void next_clip() {
+    hs::Animation* a = first_animation();
+    const gameplay::AnimalRig* rig = gameplay::animal_rig(viewer_model());
+    if (!a || !rig || rig->clips.empty()) return;
+    clip = (clip + 1) % static_cast<int>(rig->clips.size());
+    const std::string& name = rig->clips[static_cast<std::size_t>(clip)].first;
+    if (hs::AnimationState* s = a->state(name)) s->wrap = name.rfind("death", 0) == 0 ? hs::WrapMode::once : hs::WrapMode::loop;
+    a->play(name);
+  }
+};
+
+// Names under each model of a contact sheet.
+class SheetLabels final : public hs::Component {
+ public:
+  std::vector<std::pair<std::string, hs::Vec3>> labels;  // text and world point
+
+  void on_overlay(hs::Overlay& overlay) override {
+    hs::Camera* cam = hs::main_camera();
+    if (!cam) return;
+    for (const auto& [text, at] : labels) {
+      const hs::Vec3 p = cam->world_to_screen_point(at);
+      if (p.z <= 0) continue;
+      hs::OverlayStyle style = hs::Overlay::box_style();
+      overlay.label({p.x - 70, p.y + 4, 140, 20}, text, style);
+    }
+  }
+};
 
 hs::SceneObject& rifle_on_stand(hs::Engine& engine) {
   hs::SceneObject& stand = engine.create_object("Stand");
@@ -34,25 +139,87 @@ hs::SceneObject& rifle_on_stand(hs::Engine& engine) {
   return rifle;
 }
 
+// Every species in two rows facing right, the same scale, a one-metre bar at each row's
+// start. Returns the middle of the sheet and its size for the camera.
+void animal_sheet(hs::Engine& engine, hs::Vec3& centre, float& height) {
+  const std::vector<std::string> names = species_names();
+  auto& labels = engine.create_object("Labels").add<SheetLabels>();
+  const std::size_t per_row = (names.size() + 1) / 2;
+  constexpr float kGap = 0.7f, kRowHeight = 6.0f;
+  float widest = 0;
+  for (std::size_t row = 0; row < 2; ++row) {
+    const float y = -static_cast<float>(row) * kRowHeight;
+    block(engine, "Metre", nullptr, hs::PrimitiveMesh::box, {0.05f, y + 0.5f, 0}, {0.08f, 1.0f, 0.08f},
+          hs::Color::from_bytes(230, 60, 40));
+    labels.labels.emplace_back("1 m", hs::Vec3{0.05f, y, 0});
+    float x = 0.6f;
+    for (std::size_t i = row * per_row; i < std::min(names.size(), (row + 1) * per_row); ++i) {
+      const gameplay::AnimalRig* rig = gameplay::animal_rig(names[i]);
+      if (!rig) continue;
+      const float length = rig->length + 0.2f;
+      x += length * 0.5f;
+      place_animal(engine, names[i], {x, y, 0}, 90, "idle");
+      labels.labels.emplace_back(names[i], hs::Vec3{x, y, 0});
+      x += length * 0.5f + kGap;
+    }
+    widest = std::max(widest, x);
+  }
+  centre = {widest * 0.5f - 0.3f, -kRowHeight * 0.5f + 2.2f, 0};
+  height = std::max(2 * kRowHeight + 1.0f, (widest + 1.0f) * 720.0f / 1280.0f) * 1.08f;
+}
+
 }  // namespace
+
+std::string& viewer_model() {
+  static std::string name;
+  return name;
+}
 
 void build_model_viewer_scene(hs::Engine& engine, hs::Scene&) {
   hs::SceneObject& sun = engine.create_object("Light");
   sun.transform().set_rotation(hs::Quat::euler(50, -30, 0));
   sun.add<hs::Light>();
-  hs::SceneObject& rifle = rifle_on_stand(engine);
+  hs::render_settings().ambient_light = hs::Color(0.45f, 0.47f, 0.5f, 1);
 
   hs::SceneObject& cam = engine.create_object("Main Camera");
   cam.set_tag("MainCamera");
-  cam.transform().set_local_euler_angles({20, 0, 0});
   auto& camera = cam.add<hs::Camera>();
   camera.clear_flags = hs::CameraClear::solid_color;
   camera.background = hs::Color::from_bytes(40, 44, 52);
+
+  const std::string& wanted = viewer_model();
+  if (wanted == "animals") {
+    hs::Vec3 centre;
+    float height = 0;
+    animal_sheet(engine, centre, height);
+    // Far away through a narrow lens: nearly the same scale front and back.
+    camera.field_of_view = 4.0f;
+    camera.far_clip = 2000.0f;
+    const float distance = height * 0.5f / std::tan(camera.field_of_view * 0.5f * hs::kDeg2Rad);
+    cam.transform().set_position(centre + hs::Vec3{0, 0, -distance});
+    camera.background = hs::Color::from_bytes(214, 220, 226);
+    return;
+  }
+  hs::SceneObject* target = nullptr;
+  float size = 1.0f;
+  if (const gameplay::AnimalRig* rig = wanted.empty() ? nullptr : gameplay::animal_rig(wanted)) {
+    hs::SceneObject& stand = engine.create_object("Stand");
+    auto& turn = stand.add<ModelTurntable>();
+    turn.models = viewer_models();
+    turn.index = static_cast<int>(std::find(turn.models.begin(), turn.models.end(), wanted) - turn.models.begin());
+    hs::SceneObject* animal = place_animal(engine, wanted, {}, 0, "idle");
+    if (animal) animal->transform().set_parent(&stand.transform(), false);
+    target = &stand;
+    size = std::max(rig->length, rig->shoulder_height * 1.4f);
+  } else {
+    target = &rifle_on_stand(engine);
+  }
+  cam.transform().set_local_euler_angles({20, 0, 0});
   auto& viewer = cam.add<MainCam>();
-  viewer.target = &rifle;
-  viewer.yadd = 0.35f;
-  viewer.distance = 1.6f;
-  viewer.zoomStep = 0.1f;
+  viewer.target = target;
+  viewer.yadd = wanted.empty() ? 0.35f : size * 0.4f;
+  viewer.distance = wanted.empty() ? 1.6f : size * 1.6f;
+  viewer.zoomStep = 0.1f * size;
 }
 
 }  // namespace scenes

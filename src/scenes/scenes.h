@@ -1,5 +1,6 @@
 #pragma once
 // The game's scenes and their place in the build list.
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -22,6 +23,10 @@ constexpr const char* kLoadingName = "Loading";
 constexpr const char* kGameplayName = "play_tarn";
 
 std::vector<hs::SceneDefinition> build_list();
+
+// The model the viewer shows first (a model file's name; "animals" and "rifles" lay out
+// every species or rifle side by side at one scale); empty: the first rifle.
+std::string& viewer_model();
 
 // One builder per scene, each in its own file.
 void build_startup_scene(hs::Engine& engine, hs::Scene& scene);

@@ -1,5 +1,5 @@
-// The thirty mission animals as the scene builds them: named parts, hit colliders, damage
-// values and dead bodies that can take their pose.
+// The thirty mission animals as the scene builds them: their own model's bones, hit
+// colliders on the head and spine bones, damage values and dead bodies in their deaths.
 #include "scenes/gameplay/animal_models.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "missions/gameplay_fixture.h"
 #include "platform/animation/animation.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 
 namespace {
 
@@ -28,12 +29,15 @@ TEST_F(AnimalModelsTest, EveryMissionAnimalHasItsPartsCollidersAndBodies) {
     hs::SceneObject& animal = engine->instantiate(animal_template(*species), {x += 50, 0, 0}, {});
     hs::Transform* model = animal.transform().find(kModelRoot);
     ASSERT_NE(model, nullptr);
-    for (const char* part : {"Body", "Head", "LegFL", "LegFR", "LegBL", "LegBR"})
-      EXPECT_NE(model->find(part), nullptr) << part;
-    hs::SceneObject& head = model->find("Head")->object();
+    for (const char* bone : {"Root/Pelvis/Spine/Chest/Neck1/Neck2/Head/HeadZone",
+                             "Root/Pelvis/Spine/Body", "Root/Pelvis/Spine/Chest/UpperArmL",
+                             "Root/Pelvis/ThighR/ShinR/HindFootR"})
+      EXPECT_NE(model->find(bone), nullptr) << bone;
+    hs::SceneObject& head = model->find("Root/Pelvis/Spine/Chest/Neck1/Neck2/Head/HeadZone")->object();
     EXPECT_EQ(head.tag(), "Head");
     EXPECT_NE(head.get_component<hs::Collider>(), nullptr);
-    EXPECT_NE(model->find("Body")->object().get_component<hs::Collider>(), nullptr);
+    EXPECT_NE(model->find("Root/Pelvis/Spine/Body")->object().get_component<hs::Collider>(), nullptr);
+    EXPECT_NE(model->find("Body_LOD0")->object().get_component<hs::SkinnedMeshRenderer>(), nullptr);
 
     // A shot from above the head meets the head first.
     hs::Vec3 top = head.transform().position() + hs::Vec3{0, 5, 0};
@@ -51,7 +55,7 @@ TEST_F(AnimalModelsTest, EveryMissionAnimalHasItsPartsCollidersAndBodies) {
       hs::SceneObject& body = engine->instantiate(t, {x, 0, 40}, {});
       hs::Transform* dead_model = body.transform().find(kModelRoot);
       ASSERT_NE(dead_model, nullptr);
-      EXPECT_NE(dead_model->find("Head"), nullptr);
+      EXPECT_NE(dead_model->find("Root/Pelvis/Spine/Chest/Neck1/Neck2/Head"), nullptr);
       EXPECT_NE(body.get_component<dinoDie>(), nullptr);
       EXPECT_TRUE(body.get_component<hs::Animation>()->has_clip("Death"));
     }
@@ -74,9 +78,14 @@ TEST_F(DeadBodyTest, AKilledAnimalLiesDownInItsDeathAtHalfSpeed) {
   auto* anim = body->get_component<hs::Animation>();
   EXPECT_TRUE(anim->is_playing("Death"));
   EXPECT_FLOAT_EQ(anim->state("Death")->speed, 0.5f);
-  step_seconds(2.1f);  // a one-second clip at half speed
-  hs::Transform* model = body->transform().find(kModelRoot);
-  EXPECT_NEAR(std::abs(model->local_euler_angles().z), 90.0f, 1.0f);
+  const float standing = body->transform().find("Model/Root/Pelvis/Spine/Chest")->position().y - where.y;
+  step_seconds(3.0f);  // a 1.4 s clip at half speed
+  hs::Transform* chest = body->transform().find("Model/Root/Pelvis/Spine/Chest");
+  // Down on the ground, and still down a while later.
+  EXPECT_LT(chest->position().y - where.y, standing * 0.5f);
+  const hs::Vec3 fallen = chest->position();
+  step_seconds(1.0f);
+  EXPECT_NEAR(hs::distance(chest->position(), fallen), 0.0f, 1e-3f);
 }
 
 }  // namespace

@@ -69,21 +69,25 @@ TEST_F(SpeciesBehaviourTest, PassiveAnimalsLiveAndTheDangerousOnesTurnIntoHunter
   }
 }
 
-TEST_F(SpeciesBehaviourTest, LegsSwingAboutTheirHips) {
+TEST_F(SpeciesBehaviourTest, LegsSwingAboutTheirShouldersWhenRunning) {
   const AnimalSpecies& lion = *find_species("lion");
   hs::SceneObject& animal = engine->instantiate(animal_template(lion), {}, {});
-  hs::Transform& leg = *animal.transform().find("Model/LegFL");
-  auto top = [&] { return leg.transform_point({0, 0.5f, 0}); };
-  const hs::Vec3 hip = top();
+  hs::Transform& chest = *animal.transform().find("Model/Root/Pelvis/Spine/Chest");
+  hs::Transform& shoulder = *chest.find("UpperArmL");
+  hs::Transform& foot = *shoulder.find("ForearmL/ForeFootL");
+  const float attached = hs::distance(shoulder.position(), chest.position());
   auto* anim = animal.get_component<hs::Animation>();
   anim->play("run");
-  float widest = 0;
+  float front = -1e9f, back = 1e9f;
   for (int i = 0; i < 40; ++i) {
     step();
-    EXPECT_NEAR(hs::distance(top(), hip), 0.0f, 0.02f);
-    widest = std::max(widest, hs::angle_between(leg.local_rotation(), hs::Quat::identity()));
+    EXPECT_NEAR(hs::distance(shoulder.position(), chest.position()), attached, 0.01f);
+    const float reach = chest.inverse_transform_point(foot.position()).z;
+    front = std::max(front, reach);
+    back = std::min(back, reach);
   }
-  EXPECT_GT(widest, 25.0f);
+  // A gallop's stride sweeps the forefoot well forward and back under the chest.
+  EXPECT_GT(front - back, 0.3f * chest.position().y);
 }
 
 }  // namespace

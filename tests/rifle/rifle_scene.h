@@ -67,7 +67,9 @@ class RifleSceneTest : public hs::testing::EngineTest {
   hs::Vec3 part_position(DamageManager& animal, const char* part) {
     hs::SceneObject* found = nullptr;
     animal.object().walk_mut([&](hs::SceneObject& o) {
-      if (!found && o.name() == part && o.get_component<hs::Collider>()) found = &o;
+      // The head's zone is the collider tagged "Head" on the head bone.
+      const bool named = std::string_view(part) == "Head" ? o.compare_tag("Head") : o.name() == part;
+      if (!found && named && o.get_component<hs::Collider>()) found = &o;
     });
     return found->transform().position();
   }

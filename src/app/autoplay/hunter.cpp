@@ -18,11 +18,13 @@ bool same_animal(SceneObject& a, SceneObject& b) {
   return &a.transform().root() == &b.transform().root();
 }
 
-// The animal's part that a person would aim at: its head, or the body beside it.
+// The animal's part that a person would aim at: its head, or the body of the same animal.
 SceneObject* body_of(SceneObject& head) {
-  Transform* parent = head.transform().parent();
-  Transform* body = parent ? parent->find("Body") : nullptr;
-  return body ? &body->object() : nullptr;
+  SceneObject* body = nullptr;
+  head.transform().root().object().walk_mut([&](SceneObject& o) {
+    if (!body && o.name() == "Body" && o.get_component<Collider>()) body = &o;
+  });
+  return body;
 }
 
 // The part can be seen from the camera: the first thing on the line to it is that animal.

@@ -70,6 +70,13 @@ void apply_cross_scene_options(const Options& options) {
 }
 
 bool load_first_scene(Engine& engine, const Options& options) {
+  if (!options.model.empty()) {
+    scenes::viewer_model() = options.model;
+    if (options.scene.empty()) {
+      engine.load_scene_now(scenes::kModelViewerName);
+      return true;
+    }
+  }
   if (options.scene.empty()) {
     engine.load_scene_now(engine.scene_name_at(0));
     return true;

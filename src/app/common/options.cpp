@@ -71,6 +71,7 @@ const std::map<std::string, ValueSetter>& value_options() {
        }},
       {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = v; return std::string(); }},
       {"--scene", [](Options& o, const std::string& v) { o.scene = v; return std::string(); }},
+      {"--model", [](Options& o, const std::string& v) { o.model = v; return std::string(); }},
       {"--mission",
        [](Options& o, const std::string& v) {
          int m = 0;
@@ -123,6 +124,8 @@ std::string usage() {
          "  --time-warp X           headless: pace at X times real time (0 = no waiting)\n"
          "  --screenshot FILE --at-frame N   write a PNG of frame N and exit\n"
          "  --scene NAME            start in a scene of the build list\n"
+         "  --model NAME            start in the model viewer with this model (animals,\n"
+         "                          rifles: every species or rifle side by side)\n"
          "  --mission L --environment snow|forest|desert --rifle N\n"
          "  --confirm-briefing      press the briefing's OK once the gameplay scene is up\n"
          "  --frame-stats SECONDS   drawn runs: log frame rate, frame and CPU time every SECONDS\n"

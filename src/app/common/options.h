@@ -25,6 +25,7 @@ struct Options {
   std::string screenshot;
   int at_frame = -1;
   std::string scene;
+  std::string model;  // the model viewer's model ("animals", "rifles": contact sheets)
   std::optional<int> mission;
   std::optional<int> environment;  // 0 snow, 1 forest, 2 desert
   std::optional<int> rifle;

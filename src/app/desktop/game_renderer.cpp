@@ -168,6 +168,7 @@ void GameRenderer::on_render(Engine& engine) {
 
 void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {
   ++stats_.cameras;
+  camera_ = &camera;
   const RenderSettings& settings = render_settings();
   const CameraView view{camera.view_matrix(), camera.projection_matrix(),
                         camera.transform().position()};
@@ -225,6 +226,16 @@ bool GameRenderer::draw_shadow_map(Engine& engine, const Camera& camera, const L
         !camera.renders_layer(r->object().layer())) {
       continue;
     }
+    if (r->mesh == PrimitiveMesh::named) {
+      // Skinned bodies move away from their bind pose; the depth-only caster cannot
+      // follow them, so only still model meshes cast.
+      const ModelDraw d = model_draw(*r);
+      const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r);
+      if (!d.model || (skinned && skinned->skinned())) continue;
+      for (const GpuMesh& part : meshes_.model(d.model).meshes[static_cast<std::size_t>(d.mesh)])
+        shadow_->draw_caster(part, r->transform().local_to_world());
+      continue;
+    }
     shadow_->draw_caster(mesh_for(*r), r->transform().local_to_world());
   }
   instances_->draw_casters(*shadow_, focus, budget_.shadow_radius, time_);
@@ -234,7 +245,67 @@ bool GameRenderer::draw_shadow_map(Engine& engine, const Camera& camera, const L
 }
 
 const GpuMesh& GameRenderer::mesh_for(const MeshRenderer& r) {
-  return r.mesh == PrimitiveMesh::named ? meshes_.named(r.mesh_name) : meshes_.primitive(r.mesh);
+  return meshes_.primitive(r.mesh);
+}
+
+namespace {
+
+// Share of the view's height a model of this radius takes at this distance.
+float screen_share(const Camera& camera, float radius, float distance) {
+  const float half = std::tan(std::max(camera.field_of_view, 0.1f) * 0.5f * kDeg2Rad);
+  return radius / std::max(distance * half, 1e-3f);
+}
+
+}  // namespace
+
+GameRenderer::ModelDraw GameRenderer::model_draw(const MeshRenderer& r) {
+  ModelDraw d;
+  MeshChoice choice;
+  if (r.draws_model()) {
+    d.model = r.model;
+    choice.mesh = r.model_mesh;
+    choice.lods = r.lod_meshes;
+  } else {
+    d.model = find_model(r.mesh_name);  // a missing file is reported once, and nothing drawn
+    if (!d.model) return {};
+    auto found = named_meshes_.find(r.mesh_name);
+    if (found == named_meshes_.end()) found = named_meshes_.emplace(r.mesh_name, first_mesh(*d.model)).first;
+    choice = found->second;
+  }
+  if (choice.mesh < 0 || choice.mesh >= static_cast<int>(d.model->meshes.size())) return {};
+  d.mesh = choice.mesh;
+  if (camera_ && !choice.lods.empty()) {
+    const ModelMesh& mesh = d.model->meshes[static_cast<std::size_t>(d.mesh)];
+    const Vec3 scale = r.transform().lossy_scale();
+    const float radius = (mesh.bounds_max - mesh.bounds_min).length() * 0.5f *
+                         std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    const float share = screen_share(*camera_, radius, distance(camera_->transform().position(),
+                                                                 r.transform().position()));
+    const int level = share > 0.12f ? 0 : share > 0.035f ? 1 : 2;
+    if (level > 0) d.mesh = choice.lods[static_cast<std::size_t>(std::min<int>(level, static_cast<int>(choice.lods.size())) - 1)];
+  }
+  if (d.mesh >= static_cast<int>(d.model->meshes.size())) return {};
+  return d;
+}
+
+void GameRenderer::draw_model(const MeshRenderer& r, const ModelDraw& d) {
+  const MeshLibrary::ModelGpu& gpu = meshes_.model(d.model);
+  const ModelMesh& mesh = d.model->meshes[static_cast<std::size_t>(d.mesh)];
+  joints_.clear();
+  if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r)) skinned->joint_matrices(joints_);
+  const Mat4 world = r.transform().local_to_world();
+  for (std::size_t i = 0; i < mesh.primitives.size(); ++i) {
+    Material m = material_of(r, pictures_);
+    const int index = mesh.primitives[i].material;
+    if (index >= 0) {
+      const ModelMaterial& mm = d.model->materials[static_cast<std::size_t>(index)];
+      m.colour = m.colour * mm.base_color;
+      if (mm.image >= 0 && mm.image < static_cast<int>(gpu.textures.size()))
+        m.texture = &gpu.textures[static_cast<std::size_t>(mm.image)];
+    }
+    scene_->draw_model(gpu.meshes[static_cast<std::size_t>(d.mesh)][i], world, m, joints_);
+  }
+  ++stats_.meshes;
 }
 
 bool GameRenderer::is_terrain_cover(const MeshRenderer& r) {
@@ -356,6 +427,10 @@ void GameRenderer::draw_mesh(const MeshRenderer& r) {
       ++stats_.meshes;
       return;
     }
+  }
+  if (r.mesh == PrimitiveMesh::named) {
+    if (const ModelDraw d = model_draw(r); d.model) draw_model(r, d);
+    return;
   }
   scene_->draw(mesh_for(r), r.transform().local_to_world(), material_of(r, pictures_));
   ++stats_.meshes;

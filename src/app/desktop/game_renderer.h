@@ -3,6 +3,7 @@
 // by rising depth (clear, sky, lit and fogged meshes, particles), then the canvases, and
 // after the frame the overlay on top. It is the engine system that owns the GL resources.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "app/desktop/ui_renderer.h"
 #include "platform/core/engine.h"
 #include "platform/render/mesh_instances.h"
+#include "platform/render/model_instance.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
@@ -73,6 +75,14 @@ class GameRenderer final : public EngineSystem {
   void draw_camera(Engine& engine, const Camera& camera);
   void draw_meshes(Engine& engine, const Camera& camera);
   void draw_mesh(const MeshRenderer& renderer);
+  // What a renderer draws from a model file: the model and the mesh for its size on
+  // screen; no model when it draws a primitive or its model file is missing.
+  struct ModelDraw {
+    ModelRef model;
+    int mesh = -1;
+  };
+  ModelDraw model_draw(const MeshRenderer& renderer);
+  void draw_model(const MeshRenderer& renderer, const ModelDraw& draw);
   const GpuMesh& mesh_for(const MeshRenderer& renderer);
   static bool is_terrain_cover(const MeshRenderer& renderer);
   void clear_for(const Camera& camera);
@@ -108,6 +118,10 @@ class GameRenderer final : public EngineSystem {
   const Terrain* covered_terrain_ = nullptr;  // drawn by a "terrain" mesh renderer this camera
   QualityBudget budget_;
   float time_ = 0;
+  const Camera* camera_ = nullptr;  // the camera being drawn, for levels of detail
+  std::vector<Mat4> joints_;        // scratch space for skinned meshes
+  // The mesh (and its levels of detail) each model name draws, found once per name.
+  std::map<std::string, MeshChoice, std::less<>> named_meshes_;
 };
 
 }  // namespace hs::desktop

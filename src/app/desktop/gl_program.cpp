@@ -113,4 +113,10 @@ void ShaderProgram::set(std::string_view name, const Mat4& m) {
   glUniformMatrix4fv(location(name), 1, GL_FALSE, m.m);
 }
 
+void ShaderProgram::set(std::string_view name, std::span<const Mat4> values) {
+  if (values.empty()) return;
+  static_assert(sizeof(Mat4) == 16 * sizeof(float));
+  glUniformMatrix4fv(location(name), static_cast<GLsizei>(values.size()), GL_FALSE, values[0].m);
+}
+
 }  // namespace hs::desktop

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -37,6 +38,8 @@ class ShaderProgram {
     set(name, Vec4{value.r, value.g, value.b, value.a});
   }
   void set(std::string_view name, const Mat4& value);
+  // A uniform array of matrices (a skin's joints), from element 0.
+  void set(std::string_view name, std::span<const Mat4> values);
 
  private:
   explicit ShaderProgram(GLuint id) : id_(id) {}

@@ -22,7 +22,7 @@ MeshGeometry build(PrimitiveMesh shape) {
     case PrimitiveMesh::quad:
       return make_quad();
     case PrimitiveMesh::named:
-      return make_box();
+      return {};  // named meshes come from model files; no file, nothing drawn
   }
   return make_box();
 }
@@ -35,11 +35,19 @@ const GpuMesh& MeshLibrary::primitive(PrimitiveMesh shape) {
   return primitives_.emplace(shape, GpuMesh(build(shape))).first->second;
 }
 
-const GpuMesh& MeshLibrary::named(const std::string& name) {
-  if (reported_.insert(name).second) {
-    log_warning("renderer: no mesh named \"" + name + "\", drawing a box");
+const MeshLibrary::ModelGpu& MeshLibrary::model(const ModelRef& model) {
+  // Models nobody holds any more give their meshes and textures back.
+  std::erase_if(models_, [](const auto& item) { return item.second.asset.expired(); });
+  ModelGpu& entry = models_[model.get()];
+  if (entry.asset.lock() == model) return entry;
+  entry = {};
+  entry.asset = model;
+  for (const ModelMesh& mesh : model->meshes) {
+    std::vector<GpuMesh>& parts = entry.meshes.emplace_back();
+    for (const ModelPrimitive& p : mesh.primitives) parts.emplace_back(p);
   }
-  return primitive(PrimitiveMesh::box);
+  for (const Picture& picture : model->images) entry.textures.push_back(Texture::from_picture(picture));
+  return entry;
 }
 
 const GpuMesh& MeshLibrary::terrain(const Terrain& terrain) {

@@ -1,13 +1,14 @@
 #pragma once
 // The GL meshes of the primitive shapes mesh renderers name, built once on first use, at
 // the sizes scene data assumes: 1 m cube, 1 m sphere, 2 m capsule and cylinder along Y,
-// a 10 x 10 m plane, a 1 m quad.
+// a 10 x 10 m plane, a 1 m quad; and the meshes and pictures of loaded model files.
 #include <map>
 #include <memory>
-#include <set>
+#include <vector>
 #include <string>
 
 #include "app/desktop/gpu_mesh.h"
+#include "app/desktop/texture.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
@@ -16,9 +17,15 @@ namespace hs::desktop {
 class MeshLibrary {
  public:
   const GpuMesh& primitive(PrimitiveMesh shape);
-  // A model the scene names. Scene models are built from primitives, so no named model
-  // exists yet: one is drawn as a box and reported once.
-  const GpuMesh& named(const std::string& name);
+
+  // A model file's meshes (one GL mesh per primitive) and its pictures as textures, kept
+  // while anyone holds the model.
+  struct ModelGpu {
+    std::weak_ptr<const ModelAsset> asset;
+    std::vector<std::vector<GpuMesh>> meshes;
+    std::vector<Texture> textures;
+  };
+  const ModelGpu& model(const ModelRef& model);
   // The surface of a terrain's heightfield, built once per heightfield. Large fields are
   // thinned to at most kMaxTerrainSide samples a side.
   const GpuMesh& terrain(const Terrain& terrain);
@@ -31,7 +38,7 @@ class MeshLibrary {
   };
 
   std::map<PrimitiveMesh, GpuMesh> primitives_;
-  std::set<std::string, std::less<>> reported_;
+  std::map<const ModelAsset*, ModelGpu> models_;
   std::map<const TerrainData*, TerrainMesh> terrains_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "app/desktop/draw_counts.h"
 #include "app/desktop/instance_culling.h"
@@ -19,6 +20,16 @@ layout(location = 2) in vec2 a_uv;
 #if defined(KIND_INSTANCED) || defined(KIND_CARD)
 layout(location = 3) in vec4 i_place;  // position, scale
 layout(location = 4) in vec2 i_turn;   // cosine and sine of the turn
+#endif
+#if defined(KIND_MODEL)
+// Meshes of model files: a colour per vertex and, when skinned, four joints and weights.
+layout(location = 3) in vec4 a_colour;
+layout(location = 4) in uvec4 a_joints;
+layout(location = 5) in vec4 a_weights;
+const int MAX_JOINTS = 64;
+uniform int u_skinned;
+uniform mat4 u_joints[MAX_JOINTS];
+out vec4 v_colour;
 #endif
 uniform mat4 u_model;
 uniform mat4 u_normal_matrix;
@@ -56,6 +67,22 @@ void main() {
                vec3(0.0, a_position.y * u_card_size.y * i_place.w, 0.0);
   v_normal = normalize(vec3(f.x, 1.2, f.y));
   v_uv = a_uv;
+#elif defined(KIND_MODEL)
+  // A skinned vertex is placed in the world by its joints alone, not by u_model.
+  vec3 world;
+  if (u_skinned != 0) {
+    mat4 skin = a_weights.x * u_joints[min(a_joints.x, uint(MAX_JOINTS - 1))] +
+                a_weights.y * u_joints[min(a_joints.y, uint(MAX_JOINTS - 1))] +
+                a_weights.z * u_joints[min(a_joints.z, uint(MAX_JOINTS - 1))] +
+                a_weights.w * u_joints[min(a_joints.w, uint(MAX_JOINTS - 1))];
+    world = (skin * vec4(a_position, 1.0)).xyz;
+    v_normal = mat3(skin) * a_normal;
+  } else {
+    world = (u_model * vec4(a_position, 1.0)).xyz;
+    v_normal = mat3(u_normal_matrix) * a_normal;
+  }
+  v_uv = a_uv * u_uv_scale + u_uv_offset;
+  v_colour = a_colour;
 #else
   vec3 world = (u_model * vec4(a_position, 1.0)).xyz;
   v_normal = mat3(u_normal_matrix) * a_normal;
@@ -92,6 +119,9 @@ uniform int u_fog_enabled;
 uniform float u_fog_density;
 uniform vec3 u_fog_colour;
 uniform vec3 u_camera;
+#if defined(KIND_MODEL)
+in vec4 v_colour;
+#endif
 #if defined(KIND_TERRAIN)
 uniform sampler2D u_detail;
 uniform float u_detail_tile;
@@ -164,6 +194,9 @@ void main() {
   vec4 base = vec4(albedo * u_colour.rgb, 1.0);
 #else
   vec4 base = u_colour * texture(u_texture, v_uv);
+#if defined(KIND_MODEL)
+  base *= v_colour;
+#endif
 #if CUT_OUT
   if (base.a < 0.5) discard;
   base.a = 1.0;
@@ -334,7 +367,7 @@ ShaderProgram* ScenePass::use(Kind kind, bool cut_out) {
   auto found = variants_.find(key);
   if (found == variants_.end()) {
     static constexpr const char* kKinds[] = {"KIND_MESH", "KIND_INSTANCED", "KIND_CARD",
-                                             "KIND_TERRAIN"};
+                                             "KIND_TERRAIN", "KIND_MODEL"};
     const std::string header = std::string("#version 330 core\n#define ") +
                                kKinds[static_cast<int>(kind)] + "\n#define SHADOW_TAPS " +
                                std::to_string(taps(filter_)) + "\n#define CUT_OUT " +
@@ -413,14 +446,28 @@ void ScenePass::set_winding(const Mat4& model) {
 }
 
 void ScenePass::draw(const GpuMesh& mesh, const Mat4& model, const Material& material) {
-  ShaderProgram* p = use(Kind::mesh);
+  if (ShaderProgram* p = use(Kind::mesh)) draw_surface(*p, mesh, model, material);
+}
+
+void ScenePass::draw_model(const GpuMesh& mesh, const Mat4& model, const Material& material,
+                           std::span<const Mat4> joints) {
+  ShaderProgram* p = use(Kind::model);
   if (p == nullptr) return;
-  p->set("u_model", model);
-  p->set("u_normal_matrix", transpose(model.inverse()));
-  p->set("u_colour", material.colour);
-  p->set("u_unlit", material.unlit ? 1 : 0);
-  p->set("u_uv_offset", material.texture_offset);
-  p->set("u_uv_scale", material.texture_scale);
+  const bool skinned = mesh.skinned() && !joints.empty();
+  p->set("u_skinned", skinned ? 1 : 0);
+  if (skinned) p->set("u_joints", joints.first(std::min(joints.size(), kMaxJoints)));
+  // The joints already hold the body's place; the winding follows the body's own transform.
+  draw_surface(*p, mesh, model, material);
+}
+
+void ScenePass::draw_surface(ShaderProgram& p, const GpuMesh& mesh, const Mat4& model,
+                             const Material& material) {
+  p.set("u_model", model);
+  p.set("u_normal_matrix", transpose(model.inverse()));
+  p.set("u_colour", material.colour);
+  p.set("u_unlit", material.unlit ? 1 : 0);
+  p.set("u_uv_offset", material.texture_offset);
+  p.set("u_uv_scale", material.texture_scale);
   const Texture* texture =
       material.texture != nullptr && !material.texture->empty() ? material.texture : &white_;
   texture->bind(0);

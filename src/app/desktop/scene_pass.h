@@ -11,6 +11,7 @@
 // lower quality never pays for what it does not show.
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,10 @@ class ScenePass {
   // Cards facing the camera (turning about the vertical only), one per InstanceData.
   void draw_cards(GLuint instances, int count, const InstancedLook& look);
   void draw_terrain(const GpuMesh& mesh, const TerrainLook& look, Color tint);
+  // A mesh of a model file (vertex colours); skinned meshes take their joints' matrices.
+  static constexpr std::size_t kMaxJoints = 64;
+  void draw_model(const GpuMesh& mesh, const Mat4& model, const Material& material,
+                  std::span<const Mat4> joints = {});
   // Fills every pixel that no mesh covers. Draw it after the opaque meshes (depth test
   // keeps it behind them) or first; it writes no depth.
   void draw_sky(const CameraView& camera, const SkyGradient& sky);
@@ -126,7 +131,7 @@ class ScenePass {
   bool wireframe() const { return wireframe_; }
 
  private:
-  enum class Kind { mesh, instanced, card, terrain };
+  enum class Kind { mesh, instanced, card, terrain, model };
   struct Variant {
     ShaderProgram program;
     std::uint64_t frame = 0;  // the begin() whose uniforms it holds
@@ -137,6 +142,10 @@ class ScenePass {
   ShaderProgram* use(Kind kind, bool cut_out = false);
   void set_frame_uniforms(ShaderProgram& p);
   void set_winding(const Mat4& model);
+  // One mesh in `p` (mesh or model kind, already in use) with the material's colour and
+  // texture, blended when translucent.
+  void draw_surface(ShaderProgram& p, const GpuMesh& mesh, const Mat4& model,
+                    const Material& material);
 
   std::map<int, std::unique_ptr<Variant>> variants_;
   ShaderProgram sky_;

@@ -10,6 +10,7 @@
 // Screen points are window pixels with the origin at the top left, y down (the pointer's
 // and the UI's space); their z is the distance in front of the camera along its forward.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@
 #include "platform/render/draw_types.h"
 
 namespace hs {
+
+class ModelAsset;
 
 struct Ray {
   Vec3 origin;
@@ -122,15 +125,32 @@ class MeshRenderer : public Renderer {
     material().color = c;
   }
   PrimitiveMesh mesh = PrimitiveMesh::box;
-  std::string mesh_name;  // for PrimitiveMesh::named: a model built from scene data
+  // For PrimitiveMesh::named: a model file by name (its first mesh), or "terrain".
+  std::string mesh_name;
+
+  // A mesh of a loaded model file, drawn in the file's materials tinted by this
+  // renderer's colour. Lower levels of detail follow, nearest first; the renderer picks
+  // one by how large the model is on screen.
+  std::shared_ptr<const ModelAsset> model;
+  int model_mesh = -1;
+  std::vector<int> lod_meshes;
+  bool draws_model() const { return model != nullptr && model_mesh >= 0; }
 };
 
 // The body of an animated model. It is a mesh renderer to the renderer, and its own kind
-// to game code, which switches a character's body off by that kind.
+// to game code, which switches a character's body off by that kind. A skinned model mesh
+// follows its bones: each vertex moves with the objects of the skin's joints.
 class SkinnedMeshRenderer : public MeshRenderer {
  public:
   SkinnedMeshRenderer() { mesh = PrimitiveMesh::capsule; }
   using MeshRenderer::MeshRenderer;
+
+  int skin = -1;                       // skin of `model`
+  std::vector<Ref<SceneObject>> bones;  // one object per joint of the skin
+  bool skinned() const { return draws_model() && skin >= 0; }
+  // World matrix of each joint times its inverse bind matrix: where the bind pose's
+  // vertices go now. False when the renderer is not skinned.
+  bool joint_matrices(std::vector<Mat4>& out) const;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 #include "platform/render/render.h"
 #include "scenes/gameplay/gameplay_sound.h"
 #include "scenes/gameplay/animal_behaviour.h"
-#include "scenes/gameplay/parts.h"
+#include "scenes/gameplay/animal_rig.h"
 
 namespace scenes::gameplay {
 namespace {
@@ -227,107 +227,17 @@ const std::vector<AnimalSpecies> kSpecies = {
      ""},
 };
 
-// The rotation that turns a part's up axis toward `dir`, which lies in the up-forward plane.
-hs::Quat tilt_towards(hs::Vec3 dir) {
-  float degrees = std::atan2(dir.z, dir.y) * hs::kRad2Deg;
-  hs::Quat q = hs::Quat::angle_axis(degrees, hs::Vec3::right());
-  if ((q * hs::Vec3::up()).z * dir.z < 0) q = hs::Quat::angle_axis(-degrees, hs::Vec3::right());
-  return q;
+// The species' own model with its hit zones; nothing (and an error line when the scene
+// loads) when the model file is missing, never a stand-in shape.
+hs::SceneObject* build_model(hs::SceneObject& root, const AnimalSpecies& s, bool hit_zones) {
+  const AnimalRig* rig = animal_rig(s.name);
+  if (!rig) return nullptr;
+  return build_animal_model(root, *rig, hit_zones);
 }
 
-// Where the head sits: on a neck reaching forward and up from the front of the trunk.
-hs::Vec3 head_position(const AnimalSpecies& s) {
-  float top = s.leg + s.body.y;
-  float front = s.body.z * 0.5f;
-  return {0, top + s.neck * 0.8f, front + s.neck * 0.35f + s.head * 0.4f};
-}
-
-void build_extra(hs::SceneObject& model, const AnimalSpecies& s, hs::Vec3 head) {
-  std::string extra = s.extra;
-  hs::Color dark = s.coat * hs::Color(0.6f, 0.6f, 0.6f, 1);
-  float h = s.head;
-  if (extra == "Trunk") {
-    part(model, "Trunk", hs::PrimitiveMesh::cylinder, head + hs::Vec3{0, -h * 0.6f, h * 0.55f},
-         {h * 0.25f, h * 0.9f, h * 0.25f}, s.coat);
-  } else if (extra == "Mane") {
-    part(model, "Mane", hs::PrimitiveMesh::sphere, head + hs::Vec3{0, 0, -h * 0.2f},
-         {h * 1.6f, h * 1.6f, h * 1.1f}, dark);
-  } else if (extra == "Hump") {
-    part(model, "Hump", hs::PrimitiveMesh::sphere, {0, s.leg + s.body.y, 0},
-         {s.body.x * 0.8f, s.body.y * 0.6f, s.body.z * 0.4f}, s.coat);
-  } else if (extra == "Horn") {
-    part(model, "Horn", hs::PrimitiveMesh::capsule, head + hs::Vec3{0, h * 0.45f, h * 0.4f},
-         {h * 0.15f, h * 0.5f, h * 0.15f}, rgb(220, 210, 190));
-  } else if (extra == "Horns" || extra == "Antlers" || extra == "Ears" || extra == "Tusks") {
-    bool up = extra != "Tusks";
-    float length = extra == "Antlers" ? h * 1.4f : h * 0.6f;
-    hs::Color c = extra == "Ears" ? s.coat : rgb(225, 215, 190);
-    for (int side : {-1, 1}) {
-      std::string name = extra + (side < 0 ? "L" : "R");
-      part(model, name.c_str(), hs::PrimitiveMesh::capsule,
-           head + hs::Vec3{side * h * 0.3f, up ? h * 0.5f + length * 0.4f : -h * 0.3f,
-                           up ? 0.0f : h * 0.45f},
-           {h * 0.1f, length, h * 0.1f}, c);
-    }
-  } else if (extra == "Tail") {
-    part(model, "Tail", hs::PrimitiveMesh::capsule, {0, s.leg + s.body.y * 0.7f, -s.body.z * 0.55f},
-         {0.06f, s.body.z * 0.4f, 0.06f}, s.coat);
-  }
-}
-
-// The parts shared by the live animal and its dead bodies, under one "Model" object.
-hs::SceneObject& build_model(hs::SceneObject& root, const AnimalSpecies& s) {
-  hs::SceneObject& model = root.engine().create_object(kModelRoot, &root);
-  float body_y = s.leg + s.body.y * 0.5f;
-  part(model, "Body", hs::PrimitiveMesh::box, {0, body_y, 0}, s.body, s.coat);
-  hs::Vec3 head = head_position(s);
-  if (s.neck > 0) {
-    hs::Vec3 base{0, s.leg + s.body.y * 0.8f, s.body.z * 0.45f};
-    hs::SceneObject& neck = part(model, "Neck", hs::PrimitiveMesh::box, (base + head) * 0.5f,
-                                 {s.head * 0.5f, (head - base).length(), s.head * 0.5f}, s.coat);
-    neck.transform().set_local_rotation(tilt_towards(head - base));
-  }
-  part(model, "Head", hs::PrimitiveMesh::sphere, head, {s.head, s.head, s.head * 1.3f}, s.coat);
-  float lx = s.body.x * 0.35f, lz = s.body.z * 0.38f, thick = std::max(0.05f, s.body.x * 0.22f);
-  const struct {
-    const char* name;
-    float x, z;
-  } legs[] = {{"LegFL", -lx, lz}, {"LegFR", lx, lz}, {"LegBL", -lx, -lz}, {"LegBR", lx, -lz}};
-  for (auto& l : legs)
-    part(model, l.name, hs::PrimitiveMesh::box, {l.x, s.leg * 0.5f, l.z}, {thick, s.leg, thick},
-         s.coat);
-  build_extra(model, s, head);
-  return model;
-}
-
-void add_colliders(hs::SceneObject& model) {
-  hs::Transform& m = model.transform();
-  hs::SceneObject& head = m.find("Head")->object();
-  head.set_tag("Head");
-  // Colliders take their object's scale, so a unit shape covers the part exactly.
-  head.add<hs::SphereCollider>(0.5f);
-  m.find("Body")->object().add<hs::BoxCollider>(hs::Vec3{1, 1, 1});
-}
-
-std::shared_ptr<hs::AnimationClip> death_clip(const AnimalSpecies& s, int kind) {
-  auto clip = std::make_shared<hs::AnimationClip>();
-  clip->name = "Death";
-  clip->length = 1.0f;
-  float centre = s.leg + s.body.y * 0.5f;
-  auto& model = clip->track(kModelRoot);
-  model.key(0, {}, hs::Quat::identity());
-  if (kind < 2) {
-    // Roll onto one side about the feet, then rest the trunk on the ground.
-    float side = kind == 0 ? 1.0f : -1.0f;
-    hs::Quat lying = hs::Quat::euler(0, 0, side * 90);
-    hs::Vec3 trunk = lying * hs::Vec3{0, centre, 0};
-    model.key(1.0f, {-trunk.x, s.body.x * 0.5f - trunk.y, 0}, lying);
-  } else {
-    // Legs give way where it stood and the head drops forward.
-    model.key(1.0f, {0, -s.leg * 0.85f, 0}, hs::Quat::euler(8, 0, 0));
-  }
-  return clip;
-}
+// The dead bodies play the model's deaths: on the left side, the right side, and sinking
+// where it stood (the head-shot body, index 2).
+constexpr const char* kDeaths[] = {"death", "death_right", "death_drop"};
 
 // The call an animal makes when hit, for its hit zones to play.
 const char* call_of(const AnimalSpecies& s) {
@@ -352,15 +262,16 @@ const AnimalSpecies* find_species(std::string_view name) {
 
 std::vector<hs::Template> dead_body_templates(const AnimalSpecies& species) {
   std::vector<hs::Template> out;
+  const AnimalRig* rig = animal_rig(species.name);
   for (int kind = 0; kind < 3; ++kind) {
-    auto clip = death_clip(species, kind);
+    hs::AnimationClipRef clip = rig ? rig->clip(kDeaths[kind]) : nullptr;
     out.push_back({std::string(species.name) + "_dead" + std::to_string(kind),
                    [species, clip](hs::SceneObject& root) {
-                     build_model(root, species);
+                     build_model(root, species, false);
                      auto& anim = root.add<hs::Animation>();
                      anim.play_automatically = false;
                      anim.animate_offscreen = true;
-                     anim.add_clip(clip);
+                     if (clip) anim.add_clip(clip, "Death");
                      root.add<dinoDie>();
                    }});
   }
@@ -372,8 +283,7 @@ hs::Template animal_template(const AnimalSpecies& species) {
   return {species.name, [species, bodies](hs::SceneObject& root) {
             root.set_name(species.name);
             root.set_tag(species.tag);
-            hs::SceneObject& model = build_model(root, species);
-            add_colliders(model);
+            build_model(root, species, true);
             auto& damage = root.add<DamageManager>();
             damage.hp = species.hp;
             damage.Score = species.score;

@@ -1,0 +1,83 @@
+// huntscope-modelgen: writes the game's models as binary glTF files from the parameter
+// tables under assets/models/. The build runs it; the output is the same bytes on every
+// run, so a changed file always means a changed table or generator.
+//
+//   huntscope-modelgen --tables assets/models --out build/assets/models
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/modelgen/animal.h"
+#include "app/modelgen/tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool write_if_changed(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+  {
+    std::ifstream in(file, std::ios::binary);
+    if (in) {
+      std::vector<std::uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (old == bytes) return true;
+    }
+  }
+  const fs::path temp = file.string() + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return false;
+  }
+  std::error_code ec;
+  fs::rename(temp, file, ec);
+  return !ec;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: huntscope-modelgen --tables DIR --out DIR [--list]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string tables, out;
+  bool list_only = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--tables" && i + 1 < argc) tables = argv[++i];
+    else if (arg == "--out" && i + 1 < argc) out = argv[++i];
+    else if (arg == "--list") list_only = true;
+    else return usage();
+  }
+  if (tables.empty() || (out.empty() && !list_only)) return usage();
+
+  const modelgen::SpeciesTable species = modelgen::read_species(tables + "/species.txt");
+  if (!species.error.empty()) {
+    std::fprintf(stderr, "huntscope-modelgen: %s\n", species.error.c_str());
+    return 1;
+  }
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+  for (const modelgen::SpeciesRow& s : species.species) {
+    modelgen::AnimalModel m = modelgen::build_animal(s);
+    std::printf("%-14s %5d %5d %5d triangles\n", s.name.c_str(), m.triangles[0], m.triangles[1],
+                m.triangles[2]);
+    files.emplace_back(s.name, std::move(m.glb));
+  }
+  if (list_only) {
+    for (const auto& f : files) std::printf("%s\n", f.first.c_str());
+    return 0;
+  }
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  for (const auto& [name, bytes] : files) {
+    if (!write_if_changed(fs::path(out) / (name + ".glb"), bytes)) {
+      std::fprintf(stderr, "huntscope-modelgen: cannot write %s/%s.glb\n", out.c_str(), name.c_str());
+      return 1;
+    }
+  }
+  std::printf("huntscope-modelgen: %zu models in %s\n", files.size(), out.c_str());
+  return 0;
+}
