@@ -25,6 +25,8 @@ packages=(
   libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri libegl1
   # picture decoding (libpng, libjpeg-turbo) and encoding (stb), font rasterising, the font
   libpng-dev libjpeg62-turbo-dev libstb-dev fonts-dejavu-core
+  # glTF models: the generated animals, rifles and props are binary glTF read with tinygltf
+  libtinygltf-dev
   # test HTTP server, X server for window tests, nginx for web fault tests
   libcpp-httplib-dev xvfb xauth nginx-light openssl
   # moves the mouse and presses keys in a played window under Xvfb, to try screens by hand
