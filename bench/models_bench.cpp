@@ -7,18 +7,19 @@
 #include <vector>
 
 #include "platform/animation/animation.h"
-#include "platform/services/files.h"
 #include "platform/core/log.h"
-#include "platform/render/render.h"
-#include "platform/render/model_asset.h"
 #include "platform/core/run_state.h"
+#include "platform/render/model_asset.h"
+#include "platform/render/render.h"
+#include "platform/services/files.h"
 #include "scenes/gameplay/animal_models.h"
 
 namespace {
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> every_model_file() {
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
-  const std::filesystem::path dir = std::filesystem::path(HUNTSCOPE_BUILD_DIR) / "assets" / "models";
+  const std::filesystem::path dir =
+      std::filesystem::path(HUNTSCOPE_BUILD_DIR) / "assets" / "models";
   std::vector<std::filesystem::path> paths;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.path().extension() == ".glb") paths.push_back(e.path());
@@ -30,7 +31,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> every_model_file(
 void BM_LoadEveryModel(benchmark::State& state) {
   const auto files = every_model_file();
   for (auto _ : state) {
-    for (const auto& [name, bytes] : files) benchmark::DoNotOptimize(hs::load_model(name, bytes).model);
+    for (const auto& [name, bytes] : files)
+      benchmark::DoNotOptimize(hs::load_model(name, bytes).model);
   }
   state.counters["models"] = static_cast<double>(files.size());
 }
@@ -48,12 +50,14 @@ struct Herd {
     const auto& species = scenes::gameplay::all_species();
     for (int i = 0; i < count; ++i) {
       const auto& s = species[static_cast<std::size_t>(i) % species.size()];
-      hs::SceneObject& a = engine->instantiate(scenes::gameplay::animal_template(s), {i * 6.0f, 0, 0}, {});
+      hs::SceneObject& a =
+          engine->instantiate(scenes::gameplay::animal_template(s), {i * 6.0f, 0, 0}, {});
       auto* anim = a.get_component<hs::Animation>();
       anim->play("run");
       animations.push_back(anim);
       a.walk_mut([&](hs::SceneObject& o) {
-        if (auto* r = o.get_component<hs::SkinnedMeshRenderer>(); r && r->skinned()) bodies.push_back(r);
+        if (auto* r = o.get_component<hs::SkinnedMeshRenderer>(); r && r->skinned())
+          bodies.push_back(r);
       });
     }
     engine->run_frames(2, 1.0f / 60);

@@ -9,8 +9,8 @@
 
 #include "platform/animation/animation.h"
 #include "platform/input/input.h"
-#include "platform/render/render.h"
 #include "platform/render/model_instance.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "rifle/MainCam.h"
 #include "scenes/gameplay/animal_models.h"
@@ -43,8 +43,8 @@ std::vector<std::string> viewer_models() {
 }
 
 // An animal from its model file, playing `clip`.
-hs::SceneObject* place_animal(hs::Engine& engine, const std::string& name, hs::Vec3 at,
-                              float yaw, const std::string& clip) {
+hs::SceneObject* place_animal(hs::Engine& engine, const std::string& name, hs::Vec3 at, float yaw,
+                              const std::string& clip) {
   const gameplay::AnimalRig* rig = gameplay::animal_rig(name);
   if (!rig) return nullptr;
   hs::SceneObject& root = engine.create_object(name);
@@ -69,8 +69,9 @@ class ModelTurntable final : public hs::Component {
   float degrees_per_second = 20;
 
   void on_frame() override {
-    transform().set_local_rotation(transform().local_rotation() *
-                                   hs::Quat::euler(0, degrees_per_second * engine().time().delta, 0));
+    transform().set_local_rotation(
+        transform().local_rotation() *
+        hs::Quat::euler(0, degrees_per_second * engine().time().delta, 0));
     const hs::Input& in = hs::input();
     if (!models.empty() && (in.get_key_down(hs::Key::n) || in.get_key_down(hs::Key::p))) {
       const int n = static_cast<int>(models.size());
@@ -101,7 +102,8 @@ class ModelTurntable final : public hs::Component {
     if (!a || !rig || rig->clips.empty()) return;
     clip = (clip + 1) % static_cast<int>(rig->clips.size());
     const std::string& name = rig->clips[static_cast<std::size_t>(clip)].first;
-    if (hs::AnimationState* s = a->state(name)) s->wrap = name.rfind("death", 0) == 0 ? hs::WrapMode::once : hs::WrapMode::loop;
+    if (hs::AnimationState* s = a->state(name))
+      s->wrap = name.rfind("death", 0) == 0 ? hs::WrapMode::once : hs::WrapMode::loop;
     a->play(name);
   }
 };
@@ -149,8 +151,8 @@ void animal_sheet(hs::Engine& engine, hs::Vec3& centre, float& height) {
   float widest = 0;
   for (std::size_t row = 0; row < 2; ++row) {
     const float y = -static_cast<float>(row) * kRowHeight;
-    block(engine, "Metre", nullptr, hs::PrimitiveMesh::box, {0.05f, y + 0.5f, 0}, {0.08f, 1.0f, 0.08f},
-          hs::Color::from_bytes(230, 60, 40));
+    block(engine, "Metre", nullptr, hs::PrimitiveMesh::box, {0.05f, y + 0.5f, 0},
+          {0.08f, 1.0f, 0.08f}, hs::Color::from_bytes(230, 60, 40));
     labels.labels.emplace_back("1 m", hs::Vec3{0.05f, y, 0});
     float x = 0.6f;
     for (std::size_t i = row * per_row; i < std::min(names.size(), (row + 1) * per_row); ++i) {
@@ -206,7 +208,8 @@ void build_model_viewer_scene(hs::Engine& engine, hs::Scene&) {
     hs::SceneObject& stand = engine.create_object("Stand");
     auto& turn = stand.add<ModelTurntable>();
     turn.models = viewer_models();
-    turn.index = static_cast<int>(std::find(turn.models.begin(), turn.models.end(), wanted) - turn.models.begin());
+    turn.index = static_cast<int>(std::find(turn.models.begin(), turn.models.end(), wanted) -
+                                  turn.models.begin());
     hs::SceneObject* animal = place_animal(engine, wanted, {}, 0, "idle");
     if (animal) animal->transform().set_parent(&stand.transform(), false);
     target = &stand;

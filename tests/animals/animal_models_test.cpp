@@ -29,14 +29,16 @@ TEST_F(AnimalModelsTest, EveryMissionAnimalHasItsPartsCollidersAndBodies) {
     hs::SceneObject& animal = engine->instantiate(animal_template(*species), {x += 50, 0, 0}, {});
     hs::Transform* model = animal.transform().find(kModelRoot);
     ASSERT_NE(model, nullptr);
-    for (const char* bone : {"Root/Pelvis/Spine/Chest/Neck1/Neck2/Head/HeadZone",
-                             "Root/Pelvis/Spine/Body", "Root/Pelvis/Spine/Chest/UpperArmL",
-                             "Root/Pelvis/ThighR/ShinR/HindFootR"})
+    for (const char* bone :
+         {"Root/Pelvis/Spine/Chest/Neck1/Neck2/Head/HeadZone", "Root/Pelvis/Spine/Body",
+          "Root/Pelvis/Spine/Chest/UpperArmL", "Root/Pelvis/ThighR/ShinR/HindFootR"})
       EXPECT_NE(model->find(bone), nullptr) << bone;
-    hs::SceneObject& head = model->find("Root/Pelvis/Spine/Chest/Neck1/Neck2/Head/HeadZone")->object();
+    hs::SceneObject& head =
+        model->find("Root/Pelvis/Spine/Chest/Neck1/Neck2/Head/HeadZone")->object();
     EXPECT_EQ(head.tag(), "Head");
     EXPECT_NE(head.get_component<hs::Collider>(), nullptr);
-    EXPECT_NE(model->find("Root/Pelvis/Spine/Body")->object().get_component<hs::Collider>(), nullptr);
+    EXPECT_NE(model->find("Root/Pelvis/Spine/Body")->object().get_component<hs::Collider>(),
+              nullptr);
     EXPECT_NE(model->find("Body_LOD0")->object().get_component<hs::SkinnedMeshRenderer>(), nullptr);
 
     // A shot from above the head meets the head first.
@@ -78,7 +80,8 @@ TEST_F(DeadBodyTest, AKilledAnimalLiesDownInItsDeathAtHalfSpeed) {
   auto* anim = body->get_component<hs::Animation>();
   EXPECT_TRUE(anim->is_playing("Death"));
   EXPECT_FLOAT_EQ(anim->state("Death")->speed, 0.5f);
-  const float standing = body->transform().find("Model/Root/Pelvis/Spine/Chest")->position().y - where.y;
+  const float standing =
+      body->transform().find("Model/Root/Pelvis/Spine/Chest")->position().y - where.y;
   step_seconds(3.0f);  // a 1.4 s clip at half speed
   hs::Transform* chest = body->transform().find("Model/Root/Pelvis/Spine/Chest");
   // Down on the ground, and still down a while later.

@@ -77,13 +77,16 @@ hs::Vec3 skinned_head(const hs::SkinnedMeshRenderer& body) {
   const hs::ModelSkin& skin = m.skins[static_cast<std::size_t>(body.skin)];
   hs::Vec3 sum;
   int n = 0;
-  for (const hs::ModelPrimitive& p : m.meshes[static_cast<std::size_t>(body.model_mesh)].primitives) {
+  for (const hs::ModelPrimitive& p :
+       m.meshes[static_cast<std::size_t>(body.model_mesh)].primitives) {
     for (std::size_t v = 0; v < p.positions.size(); ++v) {
       const auto& w = p.weights[v];
-      const std::size_t top = static_cast<std::size_t>(std::max_element(w.begin(), w.end()) - w.begin());
+      const std::size_t top =
+          static_cast<std::size_t>(std::max_element(w.begin(), w.end()) - w.begin());
       if (m.nodes[static_cast<std::size_t>(skin.joints[p.joints[v][top]])].name != "Head") continue;
       hs::Vec3 at;
-      for (std::size_t k = 0; k < 4; ++k) at += joints[p.joints[v][k]].transform_point(p.positions[v]) * w[k];
+      for (std::size_t k = 0; k < 4; ++k)
+        at += joints[p.joints[v][k]].transform_point(p.positions[v]) * w[k];
       sum += at;
       ++n;
     }
@@ -105,7 +108,10 @@ TEST_F(GallopTest, TheHeadZoneStaysOnTheSkinnedHeadThroughTheStride) {
   for (const char* species : {"lion", "gazelle", "zebra", "wolf"}) {
     SCOPED_TRACE(species);
     hs::SceneObject& animal = galloping(species);
-    const auto* body = animal.transform().find("Model/Body_LOD0")->object().get_component<hs::SkinnedMeshRenderer>();
+    const auto* body = animal.transform()
+                           .find("Model/Body_LOD0")
+                           ->object()
+                           .get_component<hs::SkinnedMeshRenderer>();
     hs::Transform* zone = nullptr;
     animal.walk_mut([&](hs::SceneObject& o) {
       if (o.compare_tag("Head")) zone = &o.transform();
@@ -128,7 +134,8 @@ TEST_F(GallopTest, TheHeadZoneStaysOnTheSkinnedHeadThroughTheStride) {
 
 TEST_F(GallopTest, AShotAtTheHeadOfAGallopingAnimalIsAHeadShot) {
   hs::SceneObject& lion = galloping("lion");
-  const auto* body = lion.transform().find("Model/Body_LOD0")->object().get_component<hs::SkinnedMeshRenderer>();
+  const auto* body =
+      lion.transform().find("Model/Body_LOD0")->object().get_component<hs::SkinnedMeshRenderer>();
   for (int i = 0; i < 40; ++i) {
     step();
     // Aimed where the player sees the head, from 150 m to the side.
@@ -136,7 +143,8 @@ TEST_F(GallopTest, AShotAtTheHeadOfAGallopingAnimalIsAHeadShot) {
     const hs::Vec3 from = head + hs::Vec3{150, 0.5f, 0};
     auto hit = hs::physics::raycast(from, (head - from).normalized(), 200);
     ASSERT_TRUE(hit) << "frame " << i;
-    EXPECT_NE(hit->object->get_component<Hit_Head>(), nullptr) << "frame " << i << " hit " << hit->object->name();
+    EXPECT_NE(hit->object->get_component<Hit_Head>(), nullptr)
+        << "frame " << i << " hit " << hit->object->name();
   }
 }
 

@@ -19,10 +19,12 @@ std::vector<char> bytes_of(const fs::path& file) {
 }
 
 fs::path generate(const std::string& leaf) {
-  const fs::path out = fs::temp_directory_path() / ("huntscope-modelgen-" + std::to_string(::getpid()) + "-" + leaf);
+  const fs::path out =
+      fs::temp_directory_path() / ("huntscope-modelgen-" + std::to_string(::getpid()) + "-" + leaf);
   fs::remove_all(out);
-  const std::string command = std::string(HUNTSCOPE_BINARY_DIR) + "/src/huntscope-modelgen --tables " +
-                              HUNTSCOPE_SOURCE_DIR + "/assets/models --out " + out.string() + " > /dev/null";
+  const std::string command = std::string(HUNTSCOPE_BINARY_DIR) +
+                              "/src/huntscope-modelgen --tables " + HUNTSCOPE_SOURCE_DIR +
+                              "/assets/models --out " + out.string() + " > /dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return out;
 }
@@ -46,11 +48,15 @@ TEST(ModelGeneratorTest, WritesTheSameBytesTwiceAndTheBuildHoldsThem) {
 }
 
 TEST(ModelGeneratorTest, RefusesABrokenTableWithItsLine) {
-  const fs::path dir = fs::temp_directory_path() / ("huntscope-modelgen-bad-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("huntscope-modelgen-bad-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::ofstream(dir / "species.txt") << "# header\ndeer | hoofed | tall | 1.35 | 0.2 | 0.4 | 50 | 0.28 | 0.42 | 1 | 0.05 | | plain | 8d6a4c | e6dccb | 3a2a1c | gallop | 1.4\n";
-  const std::string command = std::string(HUNTSCOPE_BINARY_DIR) + "/src/huntscope-modelgen --tables " +
-                              dir.string() + " --out " + (dir / "out").string() + " 2> " + (dir / "err").string();
+  std::ofstream(dir / "species.txt")
+      << "# header\ndeer | hoofed | tall | 1.35 | 0.2 | 0.4 | 50 | 0.28 | 0.42 | 1 | 0.05 | | "
+         "plain | 8d6a4c | e6dccb | 3a2a1c | gallop | 1.4\n";
+  const std::string command = std::string(HUNTSCOPE_BINARY_DIR) +
+                              "/src/huntscope-modelgen --tables " + dir.string() + " --out " +
+                              (dir / "out").string() + " 2> " + (dir / "err").string();
   EXPECT_NE(std::system(command.c_str()), 0);
   std::ifstream err(dir / "err");
   const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/services/files.h"
 #include "platform/core/log.h"
+#include "platform/services/files.h"
 
 namespace {
 

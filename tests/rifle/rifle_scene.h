@@ -11,13 +11,13 @@
 #include "bulletcam/follow.h"
 #include "common/engine_fixture.h"
 #include "core/GlobalScripts.h"
-#include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "kits/animal_ai.h"
-#include "platform/animation/animation.h"
 #include "kits/fps_controller.h"
+#include "missions/GamePlay_UI_Handler_Tarn.h"
+#include "platform/animation/animation.h"
+#include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
-#include "platform/core/random.h"
 #include "rifle/Gun.h"
 #include "rifle/GunHanddle.h"
 #include "scenes/scenes.h"
@@ -68,7 +68,8 @@ class RifleSceneTest : public hs::testing::EngineTest {
     hs::SceneObject* found = nullptr;
     animal.object().walk_mut([&](hs::SceneObject& o) {
       // The head's zone is the collider tagged "Head" on the head bone.
-      const bool named = std::string_view(part) == "Head" ? o.compare_tag("Head") : o.name() == part;
+      const bool named =
+          std::string_view(part) == "Head" ? o.compare_tag("Head") : o.name() == part;
       if (!found && named && o.get_component<hs::Collider>()) found = &o;
     });
     return found->transform().position();

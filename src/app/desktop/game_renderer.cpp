@@ -269,7 +269,8 @@ GameRenderer::ModelDraw GameRenderer::model_draw(const MeshRenderer& r) {
     d.model = find_model(r.mesh_name);  // a missing file is reported once, and nothing drawn
     if (!d.model) return {};
     auto found = named_meshes_.find(r.mesh_name);
-    if (found == named_meshes_.end()) found = named_meshes_.emplace(r.mesh_name, first_mesh(*d.model)).first;
+    if (found == named_meshes_.end())
+      found = named_meshes_.emplace(r.mesh_name, first_mesh(*d.model)).first;
     choice = found->second;
   }
   if (choice.mesh < 0 || choice.mesh >= static_cast<int>(d.model->meshes.size())) return {};
@@ -279,10 +280,12 @@ GameRenderer::ModelDraw GameRenderer::model_draw(const MeshRenderer& r) {
     const Vec3 scale = r.transform().lossy_scale();
     const float radius = (mesh.bounds_max - mesh.bounds_min).length() * 0.5f *
                          std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-    const float share = screen_share(*camera_, radius, distance(camera_->transform().position(),
-                                                                 r.transform().position()));
+    const float share = screen_share(
+        *camera_, radius, distance(camera_->transform().position(), r.transform().position()));
     const int level = share > 0.12f ? 0 : share > 0.035f ? 1 : 2;
-    if (level > 0) d.mesh = choice.lods[static_cast<std::size_t>(std::min<int>(level, static_cast<int>(choice.lods.size())) - 1)];
+    if (level > 0)
+      d.mesh = choice.lods[static_cast<std::size_t>(
+          std::min<int>(level, static_cast<int>(choice.lods.size())) - 1)];
   }
   if (d.mesh >= static_cast<int>(d.model->meshes.size())) return {};
   return d;
@@ -292,7 +295,8 @@ void GameRenderer::draw_model(const MeshRenderer& r, const ModelDraw& d) {
   const MeshLibrary::ModelGpu& gpu = meshes_.model(d.model);
   const ModelMesh& mesh = d.model->meshes[static_cast<std::size_t>(d.mesh)];
   joints_.clear();
-  if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r)) skinned->joint_matrices(joints_);
+  if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r))
+    skinned->joint_matrices(joints_);
   const Mat4 world = r.transform().local_to_world();
   for (std::size_t i = 0; i < mesh.primitives.size(); ++i) {
     Material m = material_of(r, pictures_);

@@ -4,8 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <optional>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 

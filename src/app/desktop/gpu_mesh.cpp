@@ -53,7 +53,8 @@ GpuMesh::GpuMesh(const ModelPrimitive& data) {
     v.colour[0] = c.r, v.colour[1] = c.g, v.colour[2] = c.b, v.colour[3] = c.a;
     for (int k = 0; k < 4; ++k) {
       v.joints[k] = data.skinned() ? data.joints[i][static_cast<std::size_t>(k)] : 0;
-      v.weights[k] = data.skinned() ? data.weights[i][static_cast<std::size_t>(k)] : (k == 0 ? 1.0f : 0.0f);
+      v.weights[k] =
+          data.skinned() ? data.weights[i][static_cast<std::size_t>(k)] : (k == 0 ? 1.0f : 0.0f);
     }
   }
   glGenVertexArrays(1, &vao_);

@@ -46,7 +46,8 @@ const MeshLibrary::ModelGpu& MeshLibrary::model(const ModelRef& model) {
     std::vector<GpuMesh>& parts = entry.meshes.emplace_back();
     for (const ModelPrimitive& p : mesh.primitives) parts.emplace_back(p);
   }
-  for (const Picture& picture : model->images) entry.textures.push_back(Texture::from_picture(picture));
+  for (const Picture& picture : model->images)
+    entry.textures.push_back(Texture::from_picture(picture));
   return entry;
 }
 

@@ -4,8 +4,8 @@
 // a 10 x 10 m plane, a 1 m quad; and the meshes and pictures of loaded model files.
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/desktop/gpu_mesh.h"
 #include "app/desktop/texture.h"

@@ -55,8 +55,9 @@ void add_skeleton(GltfBuilder& gltf, const Layout& l, const FeatureBones& featur
   }
   for (std::size_t i = 0; i < features.names.size(); ++i) {
     const int parent = features.parents[i];
-    const Vec3 parent_at = parent < kBodyBones ? world[static_cast<std::size_t>(parent)]
-                                               : features.positions[static_cast<std::size_t>(parent - kBodyBones)];
+    const Vec3 parent_at = parent < kBodyBones
+                               ? world[static_cast<std::size_t>(parent)]
+                               : features.positions[static_cast<std::size_t>(parent - kBodyBones)];
     gltf.add_node({features.names[i], parent, features.positions[i] - parent_at, {}, -1, -1});
   }
 }

@@ -11,19 +11,39 @@ namespace modelgen {
 
 // Bones every animal has, in joint order. Features add bones after these.
 enum BoneId : int {
-  kRoot, kPelvis, kSpine, kChest, kNeck1, kNeck2, kHead,
-  kUpperArmL, kForearmL, kForeFootL, kUpperArmR, kForearmR, kForeFootR,
-  kThighL, kShinL, kHindFootL, kThighR, kShinR, kHindFootR,
-  kTail1, kTail2, kTail3, kEarL, kEarR,
+  kRoot,
+  kPelvis,
+  kSpine,
+  kChest,
+  kNeck1,
+  kNeck2,
+  kHead,
+  kUpperArmL,
+  kForearmL,
+  kForeFootL,
+  kUpperArmR,
+  kForearmR,
+  kForeFootR,
+  kThighL,
+  kShinL,
+  kHindFootL,
+  kThighR,
+  kShinR,
+  kHindFootR,
+  kTail1,
+  kTail2,
+  kTail3,
+  kEarL,
+  kEarR,
   kBodyBones
 };
 const char* bone_name(int bone);
 
 // Where the body's parts lie in the bind pose (metres; +Z forward, +Y up, -X left).
 struct Layout {
-  float torso = 1;          // torso length
-  float depth = 0.4f;       // body depth at the chest
-  float width = 0.2f;       // half width of the body
+  float torso = 1;     // torso length
+  float depth = 0.4f;  // body depth at the chest
+  float width = 0.2f;  // half width of the body
   float z_rear = -0.5f, z_front = 0.5f;
   float hip_y = 0.6f, chest_y = 0.6f;  // centre heights of the torso's ends
   float chest_ry = 0.2f;               // half depth at the chest bone

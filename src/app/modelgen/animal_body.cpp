@@ -77,7 +77,8 @@ void add_torso(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Detai
     Ring r;
     const float round = roundness(t);
     // The centre line runs through the hip and chest bones (0.22 and 0.78 of the way).
-    r.centre = {0, hs::lerp(l.hip_y, l.chest_y, (t - 0.22f) / 0.56f), hs::lerp(l.z_rear, l.z_front, t)};
+    r.centre = {0, hs::lerp(l.hip_y, l.chest_y, (t - 0.22f) / 0.56f),
+                hs::lerp(l.z_rear, l.z_front, t)};
     // A belly that hangs a little lower in the middle.
     r.centre.y -= l.depth * 0.05f * std::sin(t * hs::kPi);
     r.ry = l.depth * 0.5f * hs::lerp(0.9f, 1.0f, t) * round;
@@ -97,18 +98,20 @@ void add_neck(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Detail
               const SideProjection& proj) {
   const float thick = s.has("neck_mane") ? 1.25f : 1.0f;
   const Vec3 start = l.neck_base - (l.head_pos - l.neck_base).normalized() * (l.neck_r0 * 0.5f);
-  limb(mesh, {start, l.neck_mid, l.head_pos}, {kNeck1, kNeck2, kHead},
-       [&](float t) { return hs::lerp(l.neck_r0, l.neck_r1, t) * thick; }, d.limb_rings + 1,
-       d.head_sides, [&](float) { return Paint::coated(); }, {0, 1, 0.3f}, proj, 1.1f);
+  limb(
+      mesh, {start, l.neck_mid, l.head_pos}, {kNeck1, kNeck2, kHead},
+      [&](float t) { return hs::lerp(l.neck_r0, l.neck_r1, t) * thick; }, d.limb_rings + 1,
+      d.head_sides, [&](float) { return Paint::coated(); }, {0, 1, 0.3f}, proj, 1.1f);
   if (s.has("mane")) {
     // The lion's mane: a full shell round the neck and the back of the head.
     const Vec3 end = l.head_pos + l.head_dir * (s.head * 0.25f);
     const Rgba mane = s.marks;
-    limb(mesh, {l.neck_base - Vec3{0, 0.1f * l.depth, 0.05f * l.torso}, l.neck_mid, end},
-         {kNeck1, kNeck2, kHead},
-         [&](float t) { return l.neck_r0 * 1.55f * hs::lerp(1.0f, 1.1f, t) * roundness(t, 3.0f); },
-         d.limb_rings + 1, d.head_sides, [&](float) { return Paint::plain(mane); }, {0, 1, 0.3f},
-         proj, 1.15f);
+    limb(
+        mesh, {l.neck_base - Vec3{0, 0.1f * l.depth, 0.05f * l.torso}, l.neck_mid, end},
+        {kNeck1, kNeck2, kHead},
+        [&](float t) { return l.neck_r0 * 1.55f * hs::lerp(1.0f, 1.1f, t) * roundness(t, 3.0f); },
+        d.limb_rings + 1, d.head_sides, [&](float) { return Paint::plain(mane); }, {0, 1, 0.3f},
+        proj, 1.15f);
   }
   if (s.has("upright_mane")) {
     const Vec3 up{0, 1, 0};
@@ -116,9 +119,10 @@ void add_neck(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Detail
     const Vec3 a = l.neck_base + up * (l.neck_r0 * 0.85f);
     const Vec3 b = l.neck_mid + up * ((l.neck_r0 + l.neck_r1) * 0.5f * 0.9f);
     const Vec3 c = l.head_pos + up * (l.neck_r1 * 0.9f);
-    limb(mesh, {a, b, c}, {kNeck1, kNeck2, kHead},
-         [&](float t) { return crest * 0.25f * roundness(t, 4.0f); }, d.limb_rings, d.small_sides,
-         [&](float) { return Paint::plain(s.marks); }, {0, 0, 1}, proj, 4.0f);
+    limb(
+        mesh, {a, b, c}, {kNeck1, kNeck2, kHead},
+        [&](float t) { return crest * 0.25f * roundness(t, 4.0f); }, d.limb_rings, d.small_sides,
+        [&](float) { return Paint::plain(s.marks); }, {0, 0, 1}, proj, 4.0f);
   }
 }
 
@@ -171,7 +175,8 @@ void add_head(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Detail
   for (float sx : {-1.0f, 1.0f}) {
     const Vec3 at = hs::lerp(back, l.head_tip, 0.38f) + side * (sx * rx * s.head * 0.88f) +
                     Vec3{0, ry * s.head * 0.35f, 0};
-    add_ellipsoid(mesh, at, {er, er, er}, d.small_sides, Skin::rigid(kHead), Paint::plain(kEye), proj);
+    add_ellipsoid(mesh, at, {er, er, er}, d.small_sides, Skin::rigid(kHead), Paint::plain(kEye),
+                  proj);
   }
 }
 
@@ -210,10 +215,11 @@ void add_ears(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Detail
     if (s.plan == "ape") base = l.head_pos + Vec3{sx * l.head_rx * 1.25f, l.head_ry * 0.1f, 0};
     const Vec3 dir = Vec3{sx * out, 1.0f - out * 0.4f, -back}.normalized();
     const Vec3 tip = base + dir * (length * s.head);
-    limb(mesh, {base, tip}, {bone, bone},
-         [&](float t) { return width * s.head * (t < 0.3f ? 0.7f + t : (1.0f - t) * 1.4f + 0.05f); },
-         d.limb_rings + 1, d.small_sides, [&](float) { return Paint::coated(); }, {0, 0, 1}, proj,
-         0.3f);
+    limb(
+        mesh, {base, tip}, {bone, bone},
+        [&](float t) { return width * s.head * (t < 0.3f ? 0.7f + t : (1.0f - t) * 1.4f + 0.05f); },
+        d.limb_rings + 1, d.small_sides, [&](float) { return Paint::coated(); }, {0, 0, 1}, proj,
+        0.3f);
   }
 }
 
@@ -234,7 +240,9 @@ void add_leg(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Detail&
     if (t < 0.66f) return r0 * hs::lerp(knee, ankle, (t - 0.33f) / 0.33f);
     return r0 * hs::lerp(ankle, foot, (t - 0.66f) / 0.34f);
   };
-  const Rgba foot_colour = hoof ? kHoof : s.plan == "ape" ? scaled(s.marks, 0.5f) : scaled(s.back, 0.6f);
+  const Rgba foot_colour = hoof              ? kHoof
+                           : s.plan == "ape" ? scaled(s.marks, 0.5f)
+                                             : scaled(s.back, 0.6f);
   const bool dark = s.has("dark_legs");
   auto paint = [&](float t) {
     if ((hoof || pillar || s.plan == "ape") && t > 0.93f) return Paint::plain(foot_colour);
@@ -259,9 +267,11 @@ void add_tail(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Detail
     const int seg = std::min(static_cast<int>(at), 2);
     Ring r;
     r.centre = hs::lerp(l.tail[seg], l.tail[seg + 1], at - static_cast<float>(seg));
-    const float shape = bushy ? std::sin(hs::kPi * hs::lerp(0.25f, 0.9f, t)) : hs::lerp(1.0f, 0.45f, t);
+    const float shape =
+        bushy ? std::sin(hs::kPi * hs::lerp(0.25f, 0.9f, t)) : hs::lerp(1.0f, 0.45f, t);
     r.rx = r.ry = l.tail_r * shape;
-    r.skin = Skin::blend(kTail1 + seg, std::min(kTail1 + seg + 1, static_cast<int>(kTail3)), at - static_cast<float>(seg));
+    r.skin = Skin::blend(kTail1 + seg, std::min(kTail1 + seg + 1, static_cast<int>(kTail3)),
+                         at - static_cast<float>(seg));
     r.paint = white_tip && t > 0.8f ? Paint::plain(kWhite) : Paint::coated();
     if (white_under) r.under = kWhite;
     rings.push_back(r);
@@ -307,11 +317,13 @@ void add_features(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Fe
     if (s.has("antlers_small")) {
       const int b = bones.find("Antlers");
       const float k = s.shoulder * 0.28f;
-      horn(mesh, at, {{sx * 0.15f * k, 0.45f * k, -0.1f * k}, {sx * 0.1f * k, 0.4f * k, 0.12f * k},
-                      {sx * 0.02f * k, 0.3f * k, 0.1f * k}},
+      horn(mesh, at,
+           {{sx * 0.15f * k, 0.45f * k, -0.1f * k},
+            {sx * 0.1f * k, 0.4f * k, 0.12f * k},
+            {sx * 0.02f * k, 0.3f * k, 0.1f * k}},
            0.022f, 0.008f, b, kBone, sides, proj);
-      horn(mesh, at + Vec3{sx * 0.2f * k, 0.6f * k, -0.05f * k}, {{0, 0.15f * k, 0.25f * k}}, 0.012f,
-           0.005f, b, kBone, sides, proj);
+      horn(mesh, at + Vec3{sx * 0.2f * k, 0.6f * k, -0.05f * k}, {{0, 0.15f * k, 0.25f * k}},
+           0.012f, 0.005f, b, kBone, sides, proj);
     }
     if (s.has("antlers_wide")) {
       const int b = bones.find("Antlers");
@@ -331,23 +343,28 @@ void add_features(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Fe
     }
     if (s.has("horns_back")) {
       const float k = s.shoulder * 0.4f;
-      horn(mesh, at, {{sx * 0.03f * k, 0.35f * k, -0.1f * k}, {sx * 0.05f * k, 0.3f * k, -0.25f * k},
-                      {sx * 0.02f * k, 0.1f * k, -0.25f * k}},
+      horn(mesh, at,
+           {{sx * 0.03f * k, 0.35f * k, -0.1f * k},
+            {sx * 0.05f * k, 0.3f * k, -0.25f * k},
+            {sx * 0.02f * k, 0.1f * k, -0.25f * k}},
            0.018f, 0.004f, bones.find("Horns"), kHorn, sides, proj, true);
     }
     if (s.has("ossicones")) {
       const int b = bones.find("Horns");
       const Vec3 tip = at + Vec3{sx * 0.03f, 0.14f, -0.03f};
       horn(mesh, at, {tip - at}, 0.035f, 0.028f, b, s.back, sides, proj);
-      add_ellipsoid(mesh, tip, {0.04f, 0.035f, 0.04f}, sides, Skin::rigid(b), Paint::plain(s.marks), proj);
+      add_ellipsoid(mesh, tip, {0.04f, 0.035f, 0.04f}, sides, Skin::rigid(b), Paint::plain(s.marks),
+                    proj);
     }
     if (s.has("tusks")) {
-      const Vec3 from = l.head_tip - l.head_dir * (H * 0.15f) + Vec3{sx * l.head_rx * 0.5f, -0.02f, 0};
+      const Vec3 from =
+          l.head_tip - l.head_dir * (H * 0.15f) + Vec3{sx * l.head_rx * 0.5f, -0.02f, 0};
       horn(mesh, from, {{sx * 0.02f, 0.03f, 0.04f}, {sx * 0.01f, 0.05f, -0.005f}}, 0.012f, 0.003f,
            bones.find("Tusks"), kIvory, sides, proj);
     }
     if (s.has("ivory_tusks")) {
-      const Vec3 from = l.head_tip - l.head_dir * (H * 0.25f) + Vec3{sx * l.head_rx * 0.45f, -0.1f * H, 0};
+      const Vec3 from =
+          l.head_tip - l.head_dir * (H * 0.25f) + Vec3{sx * l.head_rx * 0.45f, -0.1f * H, 0};
       horn(mesh, from, {{sx * 0.05f, -0.35f, 0.25f}, {sx * 0.05f, -0.15f, 0.35f}, {0, 0.08f, 0.3f}},
            0.08f, 0.025f, bones.find("Tusks"), kIvory, sides, proj);
     }
@@ -367,14 +384,15 @@ void add_features(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Fe
       joints.push_back(bones.find("Trunk" + std::to_string(std::min(i, 3) + 1)));
     }
     points[4] = points[3] + Vec3{0, -0.2f * s.shoulder * 0.25f, 0.08f};
-    limb(mesh, points, joints, [&](float t) { return hs::lerp(0.2f, 0.07f, t) * s.shoulder / 3.2f; },
-         d.limb_rings, d.limb_sides, [&](float) { return Paint::coated(); }, {0, 0, 1}, proj);
+    limb(
+        mesh, points, joints, [&](float t) { return hs::lerp(0.2f, 0.07f, t) * s.shoulder / 3.2f; },
+        d.limb_rings, d.limb_sides, [&](float) { return Paint::coated(); }, {0, 0, 1}, proj);
   }
   if (s.has("hump")) {
     const int b = bones.find("Hump");
     const Vec3 c = bones.position("Hump");
-    add_ellipsoid(mesh, c, {l.width * 0.75f, s.shoulder * 0.13f, l.torso * 0.2f}, d.torso_sides, Skin::rigid(b),
-                  Paint::coated(), proj);
+    add_ellipsoid(mesh, c, {l.width * 0.75f, s.shoulder * 0.13f, l.torso * 0.2f}, d.torso_sides,
+                  Skin::rigid(b), Paint::coated(), proj);
   }
 }
 
@@ -403,8 +421,10 @@ FeatureBones feature_bones(const SpeciesRow& s, const Layout& l) {
   FeatureBones b;
   // `positions` holds bind positions in the model; index 0 is the first feature bone.
   b.positions.reserve(8);
-  if (s.has("antlers_small") || s.has("antlers_wide")) b.add("Antlers", kHead, l.head_pos + Vec3{0, l.head_ry, 0});
-  if (s.has("horns_back") || s.has("ossicones") || s.has("nose_horns")) b.add("Horns", kHead, l.head_pos + Vec3{0, l.head_ry, 0});
+  if (s.has("antlers_small") || s.has("antlers_wide"))
+    b.add("Antlers", kHead, l.head_pos + Vec3{0, l.head_ry, 0});
+  if (s.has("horns_back") || s.has("ossicones") || s.has("nose_horns"))
+    b.add("Horns", kHead, l.head_pos + Vec3{0, l.head_ry, 0});
   if (s.has("tusks") || s.has("ivory_tusks")) b.add("Tusks", kHead, l.head_tip);
   if (s.has("trunk")) {
     const Vec3 tip = l.head_tip;

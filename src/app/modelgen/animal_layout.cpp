@@ -8,10 +8,9 @@ namespace modelgen {
 namespace {
 
 constexpr const char* kBoneNames[kBodyBones] = {
-    "Root",      "Pelvis",    "Spine",     "Chest",     "Neck1",     "Neck2",
-    "Head",      "UpperArmL", "ForearmL",  "ForeFootL", "UpperArmR", "ForearmR",
-    "ForeFootR", "ThighL",    "ShinL",     "HindFootL", "ThighR",    "ShinR",
-    "HindFootR", "Tail1",     "Tail2",     "Tail3",     "EarL",      "EarR"};
+    "Root",     "Pelvis",    "Spine",     "Chest",    "Neck1",     "Neck2",  "Head",  "UpperArmL",
+    "ForearmL", "ForeFootL", "UpperArmR", "ForearmR", "ForeFootR", "ThighL", "ShinL", "HindFootL",
+    "ThighR",   "ShinR",     "HindFootR", "Tail1",    "Tail2",     "Tail3",  "EarL",  "EarR"};
 
 // How far the head points below level, by body plan.
 float head_droop(const std::string& plan) {

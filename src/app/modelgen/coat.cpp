@@ -7,8 +7,8 @@ namespace modelgen {
 namespace {
 
 std::uint32_t hash(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u ^
-                    seed * 0xcb1ab31fu;
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8da6b343u ^
+                    static_cast<std::uint32_t>(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   h ^= h >> 15;
@@ -37,7 +37,8 @@ struct Cells {
 };
 Cells cells(float x, float y, float size, std::uint32_t seed) {
   const float gx = x / size, gy = y / size;
-  const auto cx = static_cast<std::int32_t>(std::floor(gx)), cy = static_cast<std::int32_t>(std::floor(gy));
+  const auto cx = static_cast<std::int32_t>(std::floor(gx)),
+             cy = static_cast<std::int32_t>(std::floor(gy));
   Cells out{1e9f, 1e9f, 0};
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
@@ -82,7 +83,8 @@ struct Where {
 // Which part of the side view a point of the coat belongs to.
 Where locate(const Layout& l, float z, float y) {
   const float t = hs::clamp01((z - l.z_rear) / (l.z_front - l.z_rear));
-  const float centre = hs::lerp(l.hip_y, l.chest_y, (t - 0.22f) / 0.56f) - l.depth * 0.05f * std::sin(t * hs::kPi);
+  const float centre =
+      hs::lerp(l.hip_y, l.chest_y, (t - 0.22f) / 0.56f) - l.depth * 0.05f * std::sin(t * hs::kPi);
   const float half = l.depth * 0.5f * hs::lerp(0.9f, 1.0f, t);
   const float top = centre + half;
   if (z < l.z_rear) return {Region::tail, (y - centre) / half, 0};
@@ -134,10 +136,14 @@ Rgba pattern(const SpeciesRow& s, const Layout& l, const Where& w, float z, floa
   if (s.coat == "zebra") {
     const float warp = 0.25f * value_noise(z * 3 / S, y * 3 / S, 11);
     float v = 0;
-    if (w.region == Region::leg) v = std::sin(2 * hs::kPi * (y / (0.075f * S) + warp));
-    else if (w.region == Region::neck_head) v = std::sin(2 * hs::kPi * (w.along / (0.11f * S) + warp));
-    else if (w.region == Region::tail) v = std::sin(2 * hs::kPi * (y / (0.08f * S)));
-    else v = std::sin(2 * hs::kPi * (z / (0.13f * S) + warp + 0.1f * w.k * (z < 0 ? -2.0f : 0.0f)));
+    if (w.region == Region::leg)
+      v = std::sin(2 * hs::kPi * (y / (0.075f * S) + warp));
+    else if (w.region == Region::neck_head)
+      v = std::sin(2 * hs::kPi * (w.along / (0.11f * S) + warp));
+    else if (w.region == Region::tail)
+      v = std::sin(2 * hs::kPi * (y / (0.08f * S)));
+    else
+      v = std::sin(2 * hs::kPi * (z / (0.13f * S) + warp + 0.1f * w.k * (z < 0 ? -2.0f : 0.0f)));
     if (w.region == Region::torso && w.k < -0.85f) return c;
     return v > 0.0f ? m : c;
   }
@@ -175,7 +181,8 @@ Rgba pattern(const SpeciesRow& s, const Layout& l, const Where& w, float z, floa
     return c;
   }
   if (s.coat == "wrinkles") {
-    const float v = std::sin(2 * hs::kPi * (y / (0.035f * S) + 0.8f * value_noise(z * 9, y * 3, 19)));
+    const float v =
+        std::sin(2 * hs::kPi * (y / (0.035f * S) + 0.8f * value_noise(z * 9, y * 3, 19)));
     return scaled(c, v > 0.85f ? 0.82f : 1.0f);
   }
   return c;
@@ -200,13 +207,17 @@ hs::Picture paint_coat(const SpeciesRow& s, const Layout& l, const SideProjectio
           w.k > -0.5f && w.k < 0.6f)
         c = mix(c, Rgba{0.97f, 0.96f, 0.94f, 1}, 0.85f);
       // Fur: a little grain so nothing looks painted flat.
-      const float grain = 0.93f + 0.1f * value_noise(z * 60, y * 60, 23) + 0.04f * value_noise(z * 9, y * 9, 29);
+      const float grain =
+          0.93f + 0.1f * value_noise(z * 60, y * 60, 23) + 0.04f * value_noise(z * 9, y * 9, 29);
       c = scaled(c, grain);
       const bool plain_corner = px >= size - 8 && py >= size - 8;
       std::uint8_t* out = &pic.rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(size) +
-                                     static_cast<std::size_t>(px)) * 4];
+                                     static_cast<std::size_t>(px)) *
+                                    4];
       for (int i = 0; i < 3; ++i)
-        out[i] = plain_corner ? 255 : static_cast<std::uint8_t>(std::lround(hs::clamp01(c[static_cast<std::size_t>(i)]) * 255));
+        out[i] = plain_corner ? 255
+                              : static_cast<std::uint8_t>(
+                                    std::lround(hs::clamp01(c[static_cast<std::size_t>(i)]) * 255));
       out[3] = 255;
     }
   }

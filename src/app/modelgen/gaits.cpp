@@ -72,7 +72,8 @@ void pose_leg(Pose& pose, int leg, float p, const Gait& g) {
   }
   const int top = kLegTop[leg];
   const bool fore = leg < 2;
-  pose.rotation[static_cast<std::size_t>(top)] = pitch(-forward + (fore ? fold * 0.15f : -fold * 0.2f));
+  pose.rotation[static_cast<std::size_t>(top)] =
+      pitch(-forward + (fore ? fold * 0.15f : -fold * 0.2f));
   pose.rotation[static_cast<std::size_t>(top + 1)] = pitch(fore ? fold : -fold * 0.6f);
   pose.rotation[static_cast<std::size_t>(top + 2)] = pitch(fore ? fold * 0.4f : fold * 0.9f);
 }
@@ -106,7 +107,8 @@ void emit(GltfBuilder& gltf, const std::string& name, float length, int keys, in
   channels.push_back(pelvis);
   for (int b = 0; b < bones; ++b) {
     Channel c{b, true, times, {}, {}};
-    for (const Pose& p : poses) c.rotations.push_back(p.rotation[static_cast<std::size_t>(b)].normalized());
+    for (const Pose& p : poses)
+      c.rotations.push_back(p.rotation[static_cast<std::size_t>(b)].normalized());
     channels.push_back(c);
   }
   gltf.add_animation(name, channels, extras);
@@ -219,8 +221,10 @@ void add_animal_clips(GltfBuilder& gltf, const SpeciesRow& s, const Layout& l, i
          p.root = {0, 0.2f * S * k, reach * 2.0f * ease(t / 0.7f)};
          p.rotation[kPelvis] = pitch(-12.0f * k);
          p.rotation[kNeck1] = pitch(10.0f * k);
-         for (int leg : {kUpperArmL, kUpperArmR}) p.rotation[static_cast<std::size_t>(leg)] = pitch(-55.0f * k);
-         for (int leg : {kThighL, kThighR}) p.rotation[static_cast<std::size_t>(leg)] = pitch(40.0f * k);
+         for (int leg : {kUpperArmL, kUpperArmR})
+           p.rotation[static_cast<std::size_t>(leg)] = pitch(-55.0f * k);
+         for (int leg : {kThighL, kThighR})
+           p.rotation[static_cast<std::size_t>(leg)] = pitch(40.0f * k);
          return p;
        },
        {{"speed", 0.0}});
@@ -249,10 +253,14 @@ void add_animal_clips(GltfBuilder& gltf, const SpeciesRow& s, const Layout& l, i
            const float fall = ease((t - 0.3f) / 0.8f);
            if (kind == 2) {
              p.root = {0, -(body_y - l.depth * 0.45f) * buckle, 0};
-             for (int leg : {kUpperArmL, kUpperArmR}) p.rotation[static_cast<std::size_t>(leg)] = pitch(-70.0f * buckle);
-             for (int leg : {kForearmL, kForearmR}) p.rotation[static_cast<std::size_t>(leg)] = pitch(150.0f * buckle);
-             for (int leg : {kThighL, kThighR}) p.rotation[static_cast<std::size_t>(leg)] = pitch(-60.0f * buckle);
-             for (int leg : {kShinL, kShinR}) p.rotation[static_cast<std::size_t>(leg)] = pitch(-120.0f * buckle);
+             for (int leg : {kUpperArmL, kUpperArmR})
+               p.rotation[static_cast<std::size_t>(leg)] = pitch(-70.0f * buckle);
+             for (int leg : {kForearmL, kForearmR})
+               p.rotation[static_cast<std::size_t>(leg)] = pitch(150.0f * buckle);
+             for (int leg : {kThighL, kThighR})
+               p.rotation[static_cast<std::size_t>(leg)] = pitch(-60.0f * buckle);
+             for (int leg : {kShinL, kShinR})
+               p.rotation[static_cast<std::size_t>(leg)] = pitch(-120.0f * buckle);
              p.rotation[kNeck1] = pitch(35.0f * fall);
              p.rotation[kHead] = pitch(25.0f * fall);
              return p;

@@ -72,7 +72,8 @@ int GltfBuilder::add_floats(const std::vector<float>& values, const char* type, 
     for (int c = 0; c < components; ++c) {
       float lo = values[static_cast<std::size_t>(c)], hi = lo;
       for (std::size_t i = 0; i < count; ++i) {
-        const float v = values[i * static_cast<std::size_t>(components) + static_cast<std::size_t>(c)];
+        const float v =
+            values[i * static_cast<std::size_t>(components) + static_cast<std::size_t>(c)];
         lo = std::min(lo, v);
         hi = std::max(hi, v);
       }
@@ -91,15 +92,17 @@ int GltfBuilder::add_png_image(const std::vector<std::uint8_t>& png) {
 }
 
 int GltfBuilder::add_material(const std::string& name, Rgba factor, int texture) {
-  Json pbr = {{"baseColorFactor", {tidy(factor[0]), tidy(factor[1]), tidy(factor[2]), tidy(factor[3])}},
-              {"metallicFactor", 0.0},
-              {"roughnessFactor", 0.9}};
+  Json pbr = {
+      {"baseColorFactor", {tidy(factor[0]), tidy(factor[1]), tidy(factor[2]), tidy(factor[3])}},
+      {"metallicFactor", 0.0},
+      {"roughnessFactor", 0.9}};
   if (texture >= 0) pbr["baseColorTexture"] = {{"index", texture}};
   materials_.push_back({{"name", name}, {"pbrMetallicRoughness", pbr}});
   return static_cast<int>(materials_.size()) - 1;
 }
 
-int GltfBuilder::add_mesh(const std::string& name, const MeshData& mesh, int material, bool skinned) {
+int GltfBuilder::add_mesh(const std::string& name, const MeshData& mesh, int material,
+                          bool skinned) {
   std::vector<float> pos, nrm, uv, col, wts;
   std::vector<std::uint16_t> joints;
   for (std::uint32_t i = 0; i < mesh.vertex_count(); ++i) {
@@ -139,7 +142,8 @@ int GltfBuilder::add_skin(const std::vector<int>& joints) {
     matrices.insert(matrices.end(), m, m + 16);
   }
   const int ibm = add_floats(matrices, "MAT4", 16, false, 0);
-  skins_.push_back({{"inverseBindMatrices", ibm}, {"joints", joints}, {"skeleton", joints.front()}});
+  skins_.push_back(
+      {{"inverseBindMatrices", ibm}, {"joints", joints}, {"skeleton", joints.front()}});
   return static_cast<int>(skins_.size()) - 1;
 }
 
@@ -154,10 +158,12 @@ void GltfBuilder::add_animation(const std::string& name, const std::vector<Chann
     } else {
       for (const Vec3& t : c.translations) values.insert(values.end(), {t.x, t.y, t.z});
     }
-    const int output = add_floats(values, c.rotation ? "VEC4" : "VEC3", c.rotation ? 4 : 3, false, 0);
+    const int output =
+        add_floats(values, c.rotation ? "VEC4" : "VEC3", c.rotation ? 4 : 3, false, 0);
     samplers.push_back({{"input", input}, {"output", output}, {"interpolation", "LINEAR"}});
-    targets.push_back({{"sampler", static_cast<int>(samplers.size()) - 1},
-                       {"target", {{"node", c.node}, {"path", c.rotation ? "rotation" : "translation"}}}});
+    targets.push_back(
+        {{"sampler", static_cast<int>(samplers.size()) - 1},
+         {"target", {{"node", c.node}, {"path", c.rotation ? "rotation" : "translation"}}}});
   }
   Json a = {{"name", name}, {"channels", targets}, {"samplers", samplers}};
   if (!extras.empty()) a["extras"] = extras;

@@ -3,10 +3,9 @@
 // Everything is written in the order it was added, and the JSON keeps its keys in
 // insertion order, so the same model gives the same bytes on every run.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/modelgen/mesh_data.h"
 
@@ -56,8 +55,8 @@ class GltfBuilder {
   int add_view(const void* data, std::size_t bytes, int target);
   int add_accessor(int view, int component, std::size_t count, const char* type,
                    const Json& min = {}, const Json& max = {});
-  int add_floats(const std::vector<float>& values, const char* type, int components,
-                 bool bounds, int target);
+  int add_floats(const std::vector<float>& values, const char* type, int components, bool bounds,
+                 int target);
 
   std::vector<NodeSpec> nodes_;
   std::vector<std::uint8_t> bin_;

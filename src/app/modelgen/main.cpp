@@ -20,14 +20,16 @@ bool write_if_changed(const fs::path& file, const std::vector<std::uint8_t>& byt
   {
     std::ifstream in(file, std::ios::binary);
     if (in) {
-      std::vector<std::uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::vector<std::uint8_t> old((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
       if (old == bytes) return true;
     }
   }
   const fs::path temp = file.string() + ".part";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) return false;
   }
   std::error_code ec;
@@ -47,10 +49,14 @@ int main(int argc, char** argv) {
   bool list_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--tables" && i + 1 < argc) tables = argv[++i];
-    else if (arg == "--out" && i + 1 < argc) out = argv[++i];
-    else if (arg == "--list") list_only = true;
-    else return usage();
+    if (arg == "--tables" && i + 1 < argc)
+      tables = argv[++i];
+    else if (arg == "--out" && i + 1 < argc)
+      out = argv[++i];
+    else if (arg == "--list")
+      list_only = true;
+    else
+      return usage();
   }
   if (tables.empty() || (out.empty() && !list_only)) return usage();
 
@@ -74,7 +80,8 @@ int main(int argc, char** argv) {
   fs::create_directories(out, ec);
   for (const auto& [name, bytes] : files) {
     if (!write_if_changed(fs::path(out) / (name + ".glb"), bytes)) {
-      std::fprintf(stderr, "huntscope-modelgen: cannot write %s/%s.glb\n", out.c_str(), name.c_str());
+      std::fprintf(stderr, "huntscope-modelgen: cannot write %s/%s.glb\n", out.c_str(),
+                   name.c_str());
       return 1;
     }
   }

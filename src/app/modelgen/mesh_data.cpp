@@ -117,10 +117,11 @@ void add_tube(MeshData& mesh, const std::vector<Ring>& rings, const TubeOptions&
   }
   const auto cap = [&](std::size_t ring, float direction) {
     const Ring& r = rings[ring];
-    const Vec3 tip = r.centre + tangent_at(rings, ring) * (direction * 0.35f * std::min(r.rx, r.ry)) +
+    const Vec3 tip = r.centre +
+                     tangent_at(rings, ring) * (direction * 0.35f * std::min(r.rx, r.ry)) +
                      frames[ring].up * r.lift;
-    const std::uint32_t pole =
-        mesh.add_vertex(tip, {}, r.paint.coat ? projection.uv(tip) : kPlainUv, r.paint.tint, r.skin);
+    const std::uint32_t pole = mesh.add_vertex(
+        tip, {}, r.paint.coat ? projection.uv(tip) : kPlainUv, r.paint.tint, r.skin);
     for (int k = 0; k < sides; ++k) {
       if (direction > 0)
         mesh.add_triangle(at(ring, k), at(ring, k + 1), pole);

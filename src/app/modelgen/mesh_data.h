@@ -19,7 +19,9 @@ using Rgba = std::array<float, 4>;
 struct Skin {
   std::array<std::uint16_t, 4> joints{0, 0, 0, 0};
   std::array<float, 4> weights{1, 0, 0, 0};
-  static Skin rigid(int joint) { return {{static_cast<std::uint16_t>(joint), 0, 0, 0}, {1, 0, 0, 0}}; }
+  static Skin rigid(int joint) {
+    return {{static_cast<std::uint16_t>(joint), 0, 0, 0}, {1, 0, 0, 0}};
+  }
   // Two bones blended, `t` of the way from the first to the second.
   static Skin blend(int a, int b, float t);
 };

@@ -26,8 +26,8 @@ std::vector<std::string> list(const std::string& cell);
 
 struct SpeciesRow {
   std::string name, plan;
-  float shoulder = 1, length = 1, tail = 0, neck = 0, rise = 0, head = 0.3f, girth = 0.45f,
-        hip = 1, leg = 0.06f;
+  float shoulder = 1, length = 1, tail = 0, neck = 0, rise = 0, head = 0.3f, girth = 0.45f, hip = 1,
+        leg = 0.06f;
   std::vector<std::string> features;
   std::string coat;
   Rgba back{}, belly{}, marks{};

@@ -7,16 +7,16 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
-#include <tiny_gltf.h>
-
 #include "platform/render/model_asset.h"
+
+#include <tiny_gltf.h>
 
 #include <algorithm>
 #include <map>
 #include <mutex>
 
-#include "platform/services/files.h"
 #include "platform/core/log.h"
+#include "platform/services/files.h"
 
 namespace hs {
 namespace {
@@ -28,24 +28,34 @@ struct Reader {
 
   int components(int type) const {
     switch (type) {
-      case TINYGLTF_TYPE_SCALAR: return 1;
-      case TINYGLTF_TYPE_VEC2: return 2;
-      case TINYGLTF_TYPE_VEC3: return 3;
-      case TINYGLTF_TYPE_VEC4: return 4;
-      case TINYGLTF_TYPE_MAT4: return 16;
-      default: return 0;
+      case TINYGLTF_TYPE_SCALAR:
+        return 1;
+      case TINYGLTF_TYPE_VEC2:
+        return 2;
+      case TINYGLTF_TYPE_VEC3:
+        return 3;
+      case TINYGLTF_TYPE_VEC4:
+        return 4;
+      case TINYGLTF_TYPE_MAT4:
+        return 16;
+      default:
+        return 0;
     }
   }
 
   static int component_size(int component) {
     switch (component) {
       case TINYGLTF_COMPONENT_TYPE_BYTE:
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return 1;
       case TINYGLTF_COMPONENT_TYPE_SHORT:
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        return 2;
       case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-      case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
-      default: return 0;
+      case TINYGLTF_COMPONENT_TYPE_FLOAT:
+        return 4;
+      default:
+        return 0;
     }
   }
 
@@ -57,7 +67,8 @@ struct Reader {
         std::memcpy(&f, p, 4);
         return f;
       }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? p[0] / 255.0f : p[0];
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return normalized ? p[0] / 255.0f : p[0];
       case TINYGLTF_COMPONENT_TYPE_BYTE: {
         const auto v = static_cast<std::int8_t>(p[0]);
         return normalized ? std::max(v / 127.0f, -1.0f) : v;
@@ -77,24 +88,31 @@ struct Reader {
         std::memcpy(&v, p, 4);
         return static_cast<float>(v);
       }
-      default: return 0;
+      default:
+        return 0;
     }
   }
 
   // Every element of accessor `index`, `want` components each; false (with `error`) when
   // the accessor does not fit its buffer or has another shape.
   bool floats(int index, int want, std::vector<float>& out) {
-    if (index < 0 || index >= static_cast<int>(m.accessors.size())) return fail("no accessor " + std::to_string(index));
+    if (index < 0 || index >= static_cast<int>(m.accessors.size()))
+      return fail("no accessor " + std::to_string(index));
     const tinygltf::Accessor& a = m.accessors[static_cast<std::size_t>(index)];
     const int n = components(a.type);
-    if (n != want) return fail("accessor " + std::to_string(index) + " has " + std::to_string(n) + " components, not " + std::to_string(want));
+    if (n != want)
+      return fail("accessor " + std::to_string(index) + " has " + std::to_string(n) +
+                  " components, not " + std::to_string(want));
     const int size = component_size(a.componentType);
-    if (size == 0) return fail("accessor " + std::to_string(index) + " has an unknown component type");
+    if (size == 0)
+      return fail("accessor " + std::to_string(index) + " has an unknown component type");
     out.assign(a.count * static_cast<std::size_t>(n), 0.0f);
     if (a.bufferView < 0) return true;  // all zeros, as glTF defines
-    if (a.bufferView >= static_cast<int>(m.bufferViews.size())) return fail("accessor " + std::to_string(index) + " names a missing view");
+    if (a.bufferView >= static_cast<int>(m.bufferViews.size()))
+      return fail("accessor " + std::to_string(index) + " names a missing view");
     const tinygltf::BufferView& v = m.bufferViews[static_cast<std::size_t>(a.bufferView)];
-    if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size())) return fail("view without a buffer");
+    if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size()))
+      return fail("view without a buffer");
     const std::vector<unsigned char>& data = m.buffers[static_cast<std::size_t>(v.buffer)].data;
     const std::size_t element = static_cast<std::size_t>(n * size);
     const std::size_t stride = v.byteStride != 0 ? v.byteStride : element;
@@ -107,7 +125,8 @@ struct Reader {
     for (std::size_t i = 0; i < a.count; ++i)
       for (int c = 0; c < n; ++c)
         out[i * static_cast<std::size_t>(n) + static_cast<std::size_t>(c)] =
-            value(&data[start + i * stride + static_cast<std::size_t>(c * size)], a.componentType, a.normalized);
+            value(&data[start + i * stride + static_cast<std::size_t>(c * size)], a.componentType,
+                  a.normalized);
     return true;
   }
 
@@ -121,7 +140,8 @@ Vec3 vec3_at(const std::vector<float>& f, std::size_t i) {
   return {f[i * 3], f[i * 3 + 1], f[i * 3 + 2]};
 }
 
-bool read_primitive(Reader& r, const tinygltf::Primitive& p, ModelPrimitive& out, std::size_t joint_limit) {
+bool read_primitive(Reader& r, const tinygltf::Primitive& p, ModelPrimitive& out,
+                    std::size_t joint_limit) {
   if (p.mode != TINYGLTF_MODE_TRIANGLES) return r.fail("only triangle meshes are drawn");
   const auto attribute = [&](const char* name) {
     auto it = p.attributes.find(name);
@@ -132,13 +152,15 @@ bool read_primitive(Reader& r, const tinygltf::Primitive& p, ModelPrimitive& out
   const std::size_t count = f.size() / 3;
   for (std::size_t i = 0; i < count; ++i) out.positions.push_back(vec3_at(f, i));
   if (attribute("NORMAL") >= 0) {
-    if (!r.floats(attribute("NORMAL"), 3, f) || f.size() != count * 3) return r.fail("normals do not match the positions");
+    if (!r.floats(attribute("NORMAL"), 3, f) || f.size() != count * 3)
+      return r.fail("normals do not match the positions");
     for (std::size_t i = 0; i < count; ++i) out.normals.push_back(vec3_at(f, i));
   } else {
     out.normals.assign(count, Vec3{0, 1, 0});
   }
   if (attribute("TEXCOORD_0") >= 0) {
-    if (!r.floats(attribute("TEXCOORD_0"), 2, f) || f.size() != count * 2) return r.fail("texture coordinates do not match the positions");
+    if (!r.floats(attribute("TEXCOORD_0"), 2, f) || f.size() != count * 2)
+      return r.fail("texture coordinates do not match the positions");
     for (std::size_t i = 0; i < count; ++i) out.uvs.push_back({f[i * 2], f[i * 2 + 1]});
   } else {
     out.uvs.assign(count, Vec2{});
@@ -147,7 +169,8 @@ bool read_primitive(Reader& r, const tinygltf::Primitive& p, ModelPrimitive& out
   if (attribute("COLOR_0") >= 0) {
     const int type = r.m.accessors[static_cast<std::size_t>(attribute("COLOR_0"))].type;
     const int n = type == TINYGLTF_TYPE_VEC3 ? 3 : 4;
-    if (!r.floats(attribute("COLOR_0"), n, f) || f.size() != count * static_cast<std::size_t>(n)) return r.fail("colours do not match the positions");
+    if (!r.floats(attribute("COLOR_0"), n, f) || f.size() != count * static_cast<std::size_t>(n))
+      return r.fail("colours do not match the positions");
     for (std::size_t i = 0; i < count; ++i)
       out.colors[i] = {f[i * n], f[i * n + 1], f[i * n + 2], n == 4 ? f[i * n + 3] : 1.0f};
   }
@@ -162,7 +185,8 @@ bool read_primitive(Reader& r, const tinygltf::Primitive& p, ModelPrimitive& out
       float sum = 0;
       for (std::size_t c = 0; c < 4; ++c) {
         const float joint = f[i * 4 + c];
-        if (joint < 0 || static_cast<std::size_t>(joint) >= joint_limit) return r.fail("a vertex names a joint its skin lacks");
+        if (joint < 0 || static_cast<std::size_t>(joint) >= joint_limit)
+          return r.fail("a vertex names a joint its skin lacks");
         j[c] = static_cast<std::uint16_t>(joint);
         k[c] = std::max(w[i * 4 + c], 0.0f);
         sum += k[c];
@@ -176,7 +200,8 @@ bool read_primitive(Reader& r, const tinygltf::Primitive& p, ModelPrimitive& out
   if (p.indices >= 0) {
     if (!r.floats(p.indices, 1, f)) return false;
     for (float v : f) {
-      if (v < 0 || static_cast<std::size_t>(v) >= count) return r.fail("an index points past the vertices");
+      if (v < 0 || static_cast<std::size_t>(v) >= count)
+        return r.fail("an index points past the vertices");
       out.indices.push_back(static_cast<std::uint32_t>(v));
     }
   } else {
@@ -197,24 +222,28 @@ struct Samples {
   void at(float t, float* out) const {
     const std::size_t n = times.size();
     const auto copy = [&](std::size_t i) {
-      for (int c = 0; c < width; ++c) out[c] = values[i * static_cast<std::size_t>(width) + static_cast<std::size_t>(c)];
+      for (int c = 0; c < width; ++c)
+        out[c] = values[i * static_cast<std::size_t>(width) + static_cast<std::size_t>(c)];
     };
     if (n == 0) return;
     if (t <= times.front() || n == 1) return copy(0);
     if (t >= times.back()) return copy(n - 1);
-    const std::size_t hi = static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+    const std::size_t hi =
+        static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
     const std::size_t lo = hi - 1;
     const float span = times[hi] - times[lo];
     const float f = step || span <= 0 ? 0.0f : (t - times[lo]) / span;
     if (width == 4) {
       const float* a = &values[lo * 4];
       const float* b = &values[hi * 4];
-      const Quat q = slerp(Quat{a[0], a[1], a[2], a[3]}.normalized(), Quat{b[0], b[1], b[2], b[3]}.normalized(), f);
+      const Quat q = slerp(Quat{a[0], a[1], a[2], a[3]}.normalized(),
+                           Quat{b[0], b[1], b[2], b[3]}.normalized(), f);
       out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
       return;
     }
     for (int c = 0; c < width; ++c)
-      out[c] = lerp(values[lo * 3 + static_cast<std::size_t>(c)], values[hi * 3 + static_cast<std::size_t>(c)], f);
+      out[c] = lerp(values[lo * 3 + static_cast<std::size_t>(c)],
+                    values[hi * 3 + static_cast<std::size_t>(c)], f);
   }
 };
 
@@ -226,7 +255,8 @@ bool read_clip(Reader& r, const ModelAsset& model, const tinygltf::Animation& a,
   std::map<int, NodeSamples> by_node;  // ordered: tracks come out in node order
   float length = 0;
   for (const tinygltf::AnimationChannel& c : a.channels) {
-    if (c.sampler < 0 || c.sampler >= static_cast<int>(a.samplers.size())) return r.fail("a channel names a missing sampler");
+    if (c.sampler < 0 || c.sampler >= static_cast<int>(a.samplers.size()))
+      return r.fail("a channel names a missing sampler");
     if (c.target_node < 0 || c.target_node >= static_cast<int>(model.nodes.size())) continue;
     const bool rotation = c.target_path == "rotation";
     if (!rotation && c.target_path != "translation") continue;  // scale and weights: not used
@@ -234,19 +264,24 @@ bool read_clip(Reader& r, const ModelAsset& model, const tinygltf::Animation& a,
     Samples samples;
     samples.width = rotation ? 4 : 3;
     samples.step = s.interpolation == "STEP";
-    if (!r.floats(s.input, 1, samples.times) || !r.floats(s.output, samples.width, samples.values)) return false;
+    if (!r.floats(s.input, 1, samples.times) || !r.floats(s.output, samples.width, samples.values))
+      return false;
     std::size_t keys = samples.times.size();
     if (s.interpolation == "CUBICSPLINE") {
       // In-tangent, value, out-tangent per key: keep the values.
-      if (samples.values.size() != keys * 3 * static_cast<std::size_t>(samples.width)) return r.fail("cubic spline keys do not match their times");
+      if (samples.values.size() != keys * 3 * static_cast<std::size_t>(samples.width))
+        return r.fail("cubic spline keys do not match their times");
       std::vector<float> values;
       for (std::size_t k = 0; k < keys; ++k)
         for (int w = 0; w < samples.width; ++w)
-          values.push_back(samples.values[(k * 3 + 1) * static_cast<std::size_t>(samples.width) + static_cast<std::size_t>(w)]);
+          values.push_back(samples.values[(k * 3 + 1) * static_cast<std::size_t>(samples.width) +
+                                          static_cast<std::size_t>(w)]);
       samples.values = std::move(values);
     }
-    if (samples.values.size() != keys * static_cast<std::size_t>(samples.width)) return r.fail("a sampler's values do not match its times");
-    if (!std::is_sorted(samples.times.begin(), samples.times.end())) return r.fail("a sampler's times go backwards");
+    if (samples.values.size() != keys * static_cast<std::size_t>(samples.width))
+      return r.fail("a sampler's values do not match its times");
+    if (!std::is_sorted(samples.times.begin(), samples.times.end()))
+      return r.fail("a sampler's times go backwards");
     if (keys > 0) length = std::max(length, samples.times.back());
     NodeSamples& n = by_node[c.target_node];
     (rotation ? n.rotation : n.translation) = std::move(samples);
@@ -307,9 +342,17 @@ bool convert(Reader& r, ModelAsset& out) {
   for (const tinygltf::Node& n : m.nodes) {
     ModelNode node;
     node.name = n.name;
-    if (n.translation.size() == 3) node.translation = {static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]), static_cast<float>(n.translation[2])};
-    if (n.rotation.size() == 4) node.rotation = Quat{static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]), static_cast<float>(n.rotation[3])}.normalized();
-    if (n.scale.size() == 3) node.scale = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]), static_cast<float>(n.scale[2])};
+    if (n.translation.size() == 3)
+      node.translation = {static_cast<float>(n.translation[0]),
+                          static_cast<float>(n.translation[1]),
+                          static_cast<float>(n.translation[2])};
+    if (n.rotation.size() == 4)
+      node.rotation = Quat{static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]),
+                           static_cast<float>(n.rotation[2]), static_cast<float>(n.rotation[3])}
+                          .normalized();
+    if (n.scale.size() == 3)
+      node.scale = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
+                    static_cast<float>(n.scale[2])};
     node.mesh = n.mesh >= 0 && n.mesh < static_cast<int>(m.meshes.size()) ? n.mesh : -1;
     node.skin = n.skin >= 0 && n.skin < static_cast<int>(m.skins.size()) ? n.skin : -1;
     node.children = n.children;
@@ -318,14 +361,16 @@ bool convert(Reader& r, ModelAsset& out) {
   const int count = static_cast<int>(out.nodes.size());
   for (int i = 0; i < count; ++i) {
     for (int c : out.nodes[static_cast<std::size_t>(i)].children) {
-      if (c < 0 || c >= count || c == i || out.nodes[static_cast<std::size_t>(c)].parent >= 0) return r.fail("the node tree is not a tree");
+      if (c < 0 || c >= count || c == i || out.nodes[static_cast<std::size_t>(c)].parent >= 0)
+        return r.fail("the node tree is not a tree");
       out.nodes[static_cast<std::size_t>(c)].parent = i;
     }
   }
   // A child listed before its parent could still close a loop: walk up from every node.
   for (int i = 0; i < count; ++i) {
     int steps = 0;
-    for (int p = out.nodes[static_cast<std::size_t>(i)].parent; p >= 0; p = out.nodes[static_cast<std::size_t>(p)].parent)
+    for (int p = out.nodes[static_cast<std::size_t>(i)].parent; p >= 0;
+         p = out.nodes[static_cast<std::size_t>(p)].parent)
       if (++steps > count) return r.fail("the node tree has a loop");
   }
   for (const tinygltf::Skin& s : m.skins) {
@@ -336,8 +381,10 @@ bool convert(Reader& r, ModelAsset& out) {
     }
     if (s.inverseBindMatrices >= 0) {
       std::vector<float> f;
-      if (!r.floats(s.inverseBindMatrices, 16, f) || f.size() != skin.joints.size() * 16) return r.fail("inverse bind matrices do not match the joints");
-      for (std::size_t i = 0; i < skin.joints.size(); ++i) skin.inverse_bind.push_back(mat4_of(f, i));
+      if (!r.floats(s.inverseBindMatrices, 16, f) || f.size() != skin.joints.size() * 16)
+        return r.fail("inverse bind matrices do not match the joints");
+      for (std::size_t i = 0; i < skin.joints.size(); ++i)
+        skin.inverse_bind.push_back(mat4_of(f, i));
     } else {
       skin.inverse_bind.assign(skin.joints.size(), Mat4::identity());
     }
@@ -355,8 +402,10 @@ bool convert(Reader& r, ModelAsset& out) {
       if (!read_primitive(r, p, prim, joint_limit)) return false;
       for (const Vec3& v : prim.positions) {
         if (first) mm.bounds_min = mm.bounds_max = v, first = false;
-        mm.bounds_min = {std::min(mm.bounds_min.x, v.x), std::min(mm.bounds_min.y, v.y), std::min(mm.bounds_min.z, v.z)};
-        mm.bounds_max = {std::max(mm.bounds_max.x, v.x), std::max(mm.bounds_max.y, v.y), std::max(mm.bounds_max.z, v.z)};
+        mm.bounds_min = {std::min(mm.bounds_min.x, v.x), std::min(mm.bounds_min.y, v.y),
+                         std::min(mm.bounds_min.z, v.z)};
+        mm.bounds_max = {std::max(mm.bounds_max.x, v.x), std::max(mm.bounds_max.y, v.y),
+                         std::max(mm.bounds_max.z, v.z)};
       }
       mm.primitives.push_back(std::move(prim));
     }
@@ -365,7 +414,8 @@ bool convert(Reader& r, ModelAsset& out) {
   for (const tinygltf::Image& image : m.images) {
     Picture pic;
     if (image.component == 4 && image.bits == 8 &&
-        image.image.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        image.image.size() ==
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
       pic.width = image.width;
       pic.height = image.height;
       pic.rgba = image.image;
@@ -376,7 +426,9 @@ bool convert(Reader& r, ModelAsset& out) {
     ModelMaterial material;
     material.name = mat.name;
     const auto& f = mat.pbrMetallicRoughness.baseColorFactor;
-    if (f.size() == 4) material.base_color = {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]), static_cast<float>(f[3])};
+    if (f.size() == 4)
+      material.base_color = {static_cast<float>(f[0]), static_cast<float>(f[1]),
+                             static_cast<float>(f[2]), static_cast<float>(f[3])};
     const int texture = mat.pbrMetallicRoughness.baseColorTexture.index;
     if (texture >= 0 && texture < static_cast<int>(m.textures.size())) {
       const int source = m.textures[static_cast<std::size_t>(texture)].source;
@@ -432,7 +484,8 @@ const ModelClip* ModelAsset::find_clip(std::string_view clip_name) const {
 std::string ModelAsset::node_path(int node) const {
   std::string path;
   for (int i = node; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent)
-    path = path.empty() ? nodes[static_cast<std::size_t>(i)].name : nodes[static_cast<std::size_t>(i)].name + "/" + path;
+    path = path.empty() ? nodes[static_cast<std::size_t>(i)].name
+                        : nodes[static_cast<std::size_t>(i)].name + "/" + path;
   return path;
 }
 
@@ -460,7 +513,8 @@ ModelLoad load_model(std::string_view name, std::span<const std::uint8_t> glb) {
   std::string err, warn;
   if (glb.size() > static_cast<std::size_t>(std::numeric_limits<unsigned int>::max()))
     return {nullptr, "file too large"};
-  if (!loader.LoadBinaryFromMemory(&gltf, &err, &warn, glb.data(), static_cast<unsigned int>(glb.size()))) {
+  if (!loader.LoadBinaryFromMemory(&gltf, &err, &warn, glb.data(),
+                                   static_cast<unsigned int>(glb.size()))) {
     return {nullptr, err.empty() ? "not a binary glTF file" : err};
   }
   auto model = std::make_shared<ModelAsset>();

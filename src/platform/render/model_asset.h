@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/animation/animation.h"
-#include "platform/render/draw_types.h"
 #include "platform/core/math.h"
+#include "platform/render/draw_types.h"
 #include "platform/render/picture.h"
 
 namespace hs {
@@ -24,10 +24,10 @@ struct ModelPrimitive {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
   std::vector<Vec2> uvs;
-  std::vector<Color> colors;                            // white when the file has none
-  std::vector<std::array<std::uint16_t, 4>> joints;     // skinned meshes only
-  std::vector<std::array<float, 4>> weights;            // summing to 1
-  std::vector<std::uint32_t> indices;                   // triangles
+  std::vector<Color> colors;                         // white when the file has none
+  std::vector<std::array<std::uint16_t, 4>> joints;  // skinned meshes only
+  std::vector<std::array<float, 4>> weights;         // summing to 1
+  std::vector<std::uint32_t> indices;                // triangles
   int material = -1;
   bool skinned() const { return !joints.empty(); }
 };

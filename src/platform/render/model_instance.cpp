@@ -40,7 +40,8 @@ MeshChoice first_mesh(const ModelAsset& model) {
 
 SceneObject* PlacedModel::node(const ModelAsset& model, std::string_view name) const {
   const int i = model.find_node(name);
-  return i >= 0 && i < static_cast<int>(nodes.size()) ? nodes[static_cast<std::size_t>(i)] : nullptr;
+  return i >= 0 && i < static_cast<int>(nodes.size()) ? nodes[static_cast<std::size_t>(i)]
+                                                      : nullptr;
 }
 
 PlacedModel place_model(SceneObject& parent, const ModelRef& model) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/render/render.h"
 #include "platform/render/model_asset.h"
+#include "platform/render/render.h"
 
 namespace hs {
 

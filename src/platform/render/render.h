@@ -145,7 +145,7 @@ class SkinnedMeshRenderer : public MeshRenderer {
   SkinnedMeshRenderer() { mesh = PrimitiveMesh::capsule; }
   using MeshRenderer::MeshRenderer;
 
-  int skin = -1;                       // skin of `model`
+  int skin = -1;                        // skin of `model`
   std::vector<Ref<SceneObject>> bones;  // one object per joint of the skin
   bool skinned() const { return draws_model() && skin >= 0; }
   // World matrix of each joint times its inverse bind matrix: where the bind pose's

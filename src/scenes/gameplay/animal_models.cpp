@@ -11,9 +11,9 @@
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
-#include "scenes/gameplay/gameplay_sound.h"
 #include "scenes/gameplay/animal_behaviour.h"
 #include "scenes/gameplay/animal_rig.h"
+#include "scenes/gameplay/gameplay_sound.h"
 
 namespace scenes::gameplay {
 namespace {

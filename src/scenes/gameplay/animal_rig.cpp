@@ -12,8 +12,9 @@
 namespace scenes::gameplay {
 namespace {
 
-constexpr const char* kClipNames[] = {"idle", "graze",  "walk",        "trot",      "run", "attack",
-                                      "run_attack", "hit", "death", "death_right", "death_drop"};
+constexpr const char* kClipNames[] = {"idle",  "graze",       "walk",       "trot",
+                                      "run",   "attack",      "run_attack", "hit",
+                                      "death", "death_right", "death_drop"};
 
 struct Box {
   hs::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
@@ -41,12 +42,15 @@ void measure(const hs::ModelAsset& m, AnimalRig& rig) {
   const int chest = m.find_node("Chest");
   const hs::Vec3 chest_at = chest >= 0 ? m.rest_matrix(chest).transform_point({}) : hs::Vec3{};
   for (const hs::ModelNode& n : m.nodes) {
-    if (n.mesh < 0 || n.skin < 0 || (n.name.find("_LOD") != std::string::npos && n.name.back() != '0')) continue;
+    if (n.mesh < 0 || n.skin < 0 ||
+        (n.name.find("_LOD") != std::string::npos && n.name.back() != '0'))
+      continue;
     const hs::ModelSkin& skin = m.skins[static_cast<std::size_t>(n.skin)];
     for (const hs::ModelPrimitive& p : m.meshes[static_cast<std::size_t>(n.mesh)].primitives) {
       for (std::size_t v = 0; v < p.positions.size() && p.skinned(); ++v) {
         const auto& w = p.weights[v];
-        const std::size_t top = static_cast<std::size_t>(std::max_element(w.begin(), w.end()) - w.begin());
+        const std::size_t top =
+            static_cast<std::size_t>(std::max_element(w.begin(), w.end()) - w.begin());
         const std::size_t joint = p.joints[v][top];
         if (joint >= skin.joints.size()) continue;
         const std::string& bone = m.nodes[static_cast<std::size_t>(skin.joints[joint])].name;
@@ -54,7 +58,8 @@ void measure(const hs::ModelAsset& m, AnimalRig& rig) {
         if (bone == "Head") head.add(at);
         if (is_body_bone(bone)) {
           body.add(at);
-          if (std::fabs(at.z - chest_at.z) < 0.1f * std::max(rig.length, 0.5f)) withers = std::max(withers, at.y);
+          if (std::fabs(at.z - chest_at.z) < 0.1f * std::max(rig.length, 0.5f))
+            withers = std::max(withers, at.y);
         }
         if (!is_feature_bone(bone)) whole.add(at);
       }
