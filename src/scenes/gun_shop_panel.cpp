@@ -5,6 +5,7 @@
 
 #include "platform/render/render.h"
 #include "scenes/main_menu_parts.h"
+#include "scenes/rifle/rifle_models.h"
 #include "scenes/rifle_card.h"
 #include "scenes/rifle_table.h"
 #include "scenes/ui_kit.h"
@@ -23,46 +24,15 @@ using Shop = Guns_Selection_Tarn;
 
 constexpr int kRifles = 6;
 
-// How each rifle looks on the stand. What it does is in assets/rifles.txt, which the cards
-// read, so the shop never promises another rifle than the one the hunt hands out.
-struct RifleLook {
-  Color body;
-  float barrel;  // metres
-};
-
-const std::array<RifleLook, kRifles> kRifleLooks = {{
-    {Color::from_bytes(80, 60, 40), 0.55f},
-    {Color::from_bytes(60, 60, 62), 0.60f},
-    {Color::from_bytes(70, 80, 60), 0.65f},
-    {Color::from_bytes(40, 40, 44), 0.70f},
-    {Color::from_bytes(90, 85, 70), 0.80f},
-    {Color::from_bytes(30, 30, 34), 0.85f},
-}};
-
-void part(hs::Engine& engine, hs::SceneObject& rifle, const char* name, hs::PrimitiveMesh mesh,
-          Vec3 pos, Vec3 scale, Color colour) {
-  hs::SceneObject& p = engine.create_object(name, &rifle);
-  p.transform().set_local_position(pos);
-  p.transform().set_local_scale(scale);
-  p.add<hs::MeshRenderer>(mesh, colour);
-}
-
-// A rifle from primitives, lying along x with its muzzle to the right.
+// A rifle's own model lying along x with its muzzle to the right, its middle over the
+// stand. What it does is in assets/rifles.txt, which the cards read, so the shop never
+// promises another rifle than the one the hunt hands out.
 hs::SceneObject& rifle_model(hs::Engine& engine, hs::SceneObject& stand, int number) {
-  const RifleLook& look = kRifleLooks[static_cast<std::size_t>(number)];
   hs::SceneObject& rifle = engine.create_object("Gun" + std::to_string(number), &stand);
-  const Color metal = Color::from_bytes(35, 35, 38);
-  part(engine, rifle, "Stock", hs::PrimitiveMesh::box, {-0.45f, -0.03f, 0}, {0.30f, 0.10f, 0.05f},
-       look.body);
-  part(engine, rifle, "Body", hs::PrimitiveMesh::box, {-0.10f, 0, 0}, {0.40f, 0.08f, 0.06f}, metal);
-  part(engine, rifle, "Mag", hs::PrimitiveMesh::box, {-0.05f, -0.09f, 0}, {0.08f, 0.12f, 0.04f},
-       metal);
-  part(engine, rifle, "Scope", hs::PrimitiveMesh::cylinder, {-0.08f, 0.09f, 0},
-       {0.05f, 0.30f, 0.05f}, metal);
-  part(engine, rifle, "Barrel", hs::PrimitiveMesh::cylinder, {0.10f + look.barrel / 2, 0.01f, 0},
-       {0.025f, look.barrel, 0.025f}, metal);
-  rifle.transform().find("Scope")->set_local_euler_angles({0, 0, 90});
-  rifle.transform().find("Barrel")->set_local_euler_angles({0, 0, 90});
+  hs::SceneObject& model = engine.create_object("Model", &rifle);
+  model.transform().set_local_rotation(hs::Quat::euler(0, 90, 0));
+  model.transform().set_local_position({-0.15f, 0, 0});
+  rifle::place_rifle(model, number, false);
   return rifle;
 }
 

@@ -37,9 +37,18 @@ std::vector<std::string> species_names() {
   return names;
 }
 
-// Every model the viewer steps through, animals first.
+// Every model the viewer steps through, animals first, then the rifles.
 std::vector<std::string> viewer_models() {
-  return species_names();
+  std::vector<std::string> names = species_names();
+  for (int i = 0; i < RifleTable::Shared().size(); ++i) names.push_back(rifle::rifle_model_name(i));
+  return names;
+}
+
+// The rifle number of a rifle model's name ("rifle3"), or -1.
+int rifle_number(const std::string& name) {
+  for (int i = 0; i < RifleTable::Shared().size(); ++i)
+    if (name == rifle::rifle_model_name(i)) return i;
+  return -1;
 }
 
 // An animal from its model file, playing `clip`.
@@ -98,6 +107,13 @@ class ModelTurntable final : public hs::Component {
   }
   void next_clip() {
     hs::Animation* a = first_animation();
+    if (a && rifle_number(viewer_model()) >= 0) {
+      // A rifle works its parts in turn: fire, bolt, reload, then rest.
+      static const char* const kRifleClips[] = {"Shoot", "Bolt", "Reload", "Idle"};
+      clip = (clip + 1) % 4;
+      a->play(kRifleClips[clip]);
+      return;
+    }
     const gameplay::AnimalRig* rig = gameplay::animal_rig(viewer_model());
     if (!a || !rig || rig->clips.empty()) return;
     clip = (clip + 1) % static_cast<int>(rig->clips.size());
@@ -125,20 +141,44 @@ class SheetLabels final : public hs::Component {
   }
 };
 
-hs::SceneObject& rifle_on_stand(hs::Engine& engine) {
+hs::SceneObject& rifle_on_stand(hs::Engine& engine, int number) {
   hs::SceneObject& stand = engine.create_object("Stand");
   block(engine, "Base", &stand, hs::PrimitiveMesh::cylinder, {0, 0.05f, 0}, {1.2f, 0.1f, 1.2f},
         hs::Color::from_bytes(60, 60, 66));
-  block(engine, "Post", &stand, hs::PrimitiveMesh::cylinder, {0, 0.6f, 0}, {0.12f, 1.0f, 0.12f},
+  block(engine, "Post", &stand, hs::PrimitiveMesh::cylinder, {0, 0.55f, 0}, {0.12f, 0.45f, 0.12f},
         hs::Color::from_bytes(90, 90, 96));
   hs::SceneObject& rifle = engine.create_object("Rifle", &stand);
   rifle.transform().set_local_position({0, 1.15f, 0});
   rifle.transform().set_local_rotation(hs::Quat::euler(0, 90, 0));
   const RifleTable& table = RifleTable::Shared();
-  if (table.size() > 0) rifle::build_rifle_model(rifle, 0, table.at(0));
+  if (number < table.size()) rifle::build_rifle_model(rifle, number, table.at(number));
   // The viewer shows the model on the main camera, not on a rifle camera.
   rifle::set_layer_recursive(rifle, 0);
   return rifle;
+}
+
+// The six rifles in two columns, muzzles to the right, at one scale beside a one-metre bar,
+// each named under it. Returns the middle of the sheet and its height for the camera.
+void rifle_sheet(hs::Engine& engine, hs::Vec3& centre, float& height) {
+  const RifleTable& table = RifleTable::Shared();
+  auto& labels = engine.create_object("Labels").add<SheetLabels>();
+  constexpr float kColumn = 1.45f, kRow = 0.52f;
+  const int rows = (table.size() + 1) / 2;
+  for (int i = 0; i < table.size(); ++i) {
+    const int column = i / rows, row = i % rows;
+    const float x = static_cast<float>(column) * kColumn, y = -static_cast<float>(row) * kRow;
+    hs::SceneObject& rifle = engine.create_object(rifle::rifle_model_name(i));
+    rifle.transform().set_position({x, y, 0});
+    rifle.transform().set_rotation(hs::Quat::euler(0, 90, 0));
+    rifle::place_rifle(rifle, i, false);
+    labels.labels.emplace_back(std::to_string(i) + "  " + table.at(i).name, hs::Vec3{x + 0.1f, y - 0.17f, 0});
+  }
+  const float bottom = -static_cast<float>(rows - 1) * kRow - 0.3f;
+  block(engine, "Metre", nullptr, hs::PrimitiveMesh::box, {0.1f, bottom, 0}, {1.0f, 0.015f, 0.015f},
+        hs::Color::from_bytes(230, 60, 40));
+  labels.labels.emplace_back("1 m", hs::Vec3{0.1f, bottom - 0.01f, 0});
+  centre = {kColumn * 0.5f + 0.1f, bottom * 0.5f + 0.08f, 0};
+  height = std::max(-bottom + 0.45f, (2 * kColumn + 0.2f) * 720.0f / 1280.0f);
 }
 
 // Every species in two rows facing right, the same scale, a one-metre bar at each row's
@@ -190,10 +230,11 @@ void build_model_viewer_scene(hs::Engine& engine, hs::Scene&) {
   camera.background = hs::Color::from_bytes(40, 44, 52);
 
   const std::string& wanted = viewer_model();
-  if (wanted == "animals") {
+  if (wanted == "animals" || wanted == "rifles") {
     hs::Vec3 centre;
     float height = 0;
-    animal_sheet(engine, centre, height);
+    if (wanted == "animals") animal_sheet(engine, centre, height);
+    else rifle_sheet(engine, centre, height);
     // Far away through a narrow lens: nearly the same scale front and back.
     camera.field_of_view = 4.0f;
     camera.far_clip = 2000.0f;
@@ -204,7 +245,8 @@ void build_model_viewer_scene(hs::Engine& engine, hs::Scene&) {
   }
   hs::SceneObject* target = nullptr;
   float size = 1.0f;
-  if (const gameplay::AnimalRig* rig = wanted.empty() ? nullptr : gameplay::animal_rig(wanted)) {
+  const bool animal = !wanted.empty() && rifle_number(wanted) < 0;
+  if (const gameplay::AnimalRig* rig = animal ? gameplay::animal_rig(wanted) : nullptr) {
     hs::SceneObject& stand = engine.create_object("Stand");
     auto& turn = stand.add<ModelTurntable>();
     turn.models = viewer_models();
@@ -215,13 +257,20 @@ void build_model_viewer_scene(hs::Engine& engine, hs::Scene&) {
     target = &stand;
     size = std::max(rig->length, rig->shoulder_height * 1.4f);
   } else {
-    target = &rifle_on_stand(engine);
+    const int number = std::max(rifle_number(wanted), 0);
+    hs::SceneObject& rifle = rifle_on_stand(engine, number);
+    if (!wanted.empty()) {
+      auto& turn = rifle.transform().parent()->object().add<ModelTurntable>();
+      turn.models = viewer_models();
+      turn.index = static_cast<int>(std::find(turn.models.begin(), turn.models.end(), wanted) - turn.models.begin());
+    }
+    target = &rifle;
   }
   cam.transform().set_local_euler_angles({20, 0, 0});
   auto& viewer = cam.add<MainCam>();
   viewer.target = target;
-  viewer.yadd = wanted.empty() ? 0.35f : size * 0.4f;
-  viewer.distance = wanted.empty() ? 1.6f : size * 1.6f;
+  viewer.yadd = animal ? size * 0.4f : 0.15f;
+  viewer.distance = animal ? size * 1.6f : 1.5f;
   viewer.zoomStep = 0.1f * size;
 }
 

@@ -135,7 +135,7 @@ TEST_F(CameraHelperTest, ModelViewerShowsARifleOnAStand) {
   MainCam* viewer = engine->find_component<MainCam>();
   ASSERT_NE(viewer, nullptr);
   ASSERT_TRUE(viewer->target);
-  EXPECT_NE(viewer->target->transform().find("Bolt"), nullptr);
+  EXPECT_NE(viewer->target->transform().find("Body/Bolt"), nullptr);
   EXPECT_NE(engine->overlay()->find("Reset"), nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/modelgen/animal.h"
+#include "app/modelgen/rifle.h"
 #include "app/modelgen/tables.h"
 
 namespace {
@@ -71,6 +72,16 @@ int main(int argc, char** argv) {
     std::printf("%-14s %5d %5d %5d triangles\n", s.name.c_str(), m.triangles[0], m.triangles[1],
                 m.triangles[2]);
     files.emplace_back(s.name, std::move(m.glb));
+  }
+  const modelgen::RifleTableRead rifles = modelgen::read_rifles(tables + "/rifles.txt");
+  if (!rifles.error.empty()) {
+    std::fprintf(stderr, "huntscope-modelgen: %s\n", rifles.error.c_str());
+    return 1;
+  }
+  for (const modelgen::RifleRow& r : rifles.rifles) {
+    modelgen::RifleModel m = modelgen::build_rifle(r);
+    std::printf("%-14s %5d triangles (%s)\n", m.file.c_str(), m.triangles, r.name.c_str());
+    files.emplace_back(m.file, std::move(m.glb));
   }
   if (list_only) {
     for (const auto& f : files) std::printf("%s\n", f.first.c_str());

@@ -7,27 +7,18 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "scenes/gameplay/parts.h"
+#include "scenes/rifle/rifle_models.h"
 
 namespace scenes::gameplay {
 namespace {
 
-// A stand-in rifle until the rifle models arrive: stock, barrel and scope, one colour each.
-hs::SceneObject& rifle_model(hs::SceneObject& parent, const std::string& name, int number) {
+// A rifle's object, hidden until the hunt hands it out. The first-person rifles get their
+// model, clips and controller with the rifle side of the scene; the second set carries the
+// bare rifle (no arms) from here.
+hs::SceneObject& rifle_model(hs::SceneObject& parent, const std::string& name, int number,
+                             bool dummy) {
   hs::SceneObject& r = parent.engine().create_object(name, &parent);
-  const hs::Color stocks[kRifleCount] = {
-      hs::Color::from_bytes(110, 70, 40), hs::Color::from_bytes(60, 60, 60),
-      hs::Color::from_bytes(85, 95, 60),  hs::Color::from_bytes(140, 120, 90),
-      hs::Color::from_bytes(40, 40, 45),  hs::Color::from_bytes(120, 40, 30)};
-  hs::Color metal = hs::Color::from_bytes(35, 35, 38);
-  part(r, "Stock", hs::PrimitiveMesh::box, {0, -0.02f, -0.25f}, {0.05f, 0.09f, 0.45f},
-       stocks[number]);
-  hs::SceneObject& barrel = part(r, "Barrel", hs::PrimitiveMesh::cylinder, {0, 0.01f, 0.35f},
-                                 {0.025f, 0.4f, 0.025f}, metal);
-  barrel.transform().set_local_rotation(hs::Quat::euler(90, 0, 0));
-  hs::SceneObject& scope = part(r, "Scope", hs::PrimitiveMesh::cylinder, {0, 0.07f, 0.0f},
-                                {0.045f, 0.17f, 0.045f}, metal);
-  scope.transform().set_local_rotation(hs::Quat::euler(90, 0, 0));
-  part(r, "Bolt", hs::PrimitiveMesh::box, {0.035f, 0.02f, -0.05f}, {0.02f, 0.02f, 0.06f}, metal);
+  if (dummy) rifle::place_rifle(r, number, false);
   r.set_active(false);
   return r;
 }
@@ -77,8 +68,8 @@ PlayerObjects build_player(hs::Engine& engine) {
   hs::SceneObject& dummies = engine.create_object("DummyGuns", &rig);
   dummies.transform().set_local_position({0.3f, 1.2f, 0.2f});
   for (int i = 0; i < kRifleCount; ++i) {
-    p.guns.push_back(&rifle_model(guns, "Rifle" + std::to_string(i), i));
-    p.dummy_guns.push_back(&rifle_model(dummies, "DummyRifle" + std::to_string(i), i));
+    p.guns.push_back(&rifle_model(guns, "Rifle" + std::to_string(i), i, false));
+    p.dummy_guns.push_back(&rifle_model(dummies, "DummyRifle" + std::to_string(i), i, true));
   }
   return p;
 }

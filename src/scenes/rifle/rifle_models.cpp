@@ -1,5 +1,6 @@
 #include "scenes/rifle/rifle_models.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -9,7 +10,10 @@
 #include "kits/action_camera.h"
 #include "platform/animation/animation.h"
 #include "platform/audio/audio.h"
+#include "platform/core/log.h"
 #include "platform/physics/physics.h"
+#include "platform/render/model_asset.h"
+#include "platform/render/model_instance.h"
 #include "platform/render/render.h"
 #include "rifle/Gun.h"
 
@@ -25,50 +29,28 @@ hs::SceneObject& part(hs::SceneObject& parent, const std::string& name, hs::Prim
   return o;
 }
 
-hs::SceneObject& ensure_part(hs::SceneObject& model, const std::string& name,
-                             hs::PrimitiveMesh mesh, hs::Vec3 pos, hs::Vec3 size, hs::Color c) {
-  if (hs::Transform* t = model.transform().find(name)) return t->object();
-  return part(model, name, mesh, pos, size, c);
-}
-
-hs::AnimationClipRef clip(const char* name, float length, hs::WrapMode wrap,
-                          void (*keys)(hs::AnimationClip&, float)) {
+// The model's clip `name` stretched to `length` seconds: the file moves the parts, the
+// rifle table says how long each move takes. A model without the clip gets a still one of
+// that length, so the rifle's timing holds; the missing clip is reported.
+hs::AnimationClipRef timed_clip(const hs::ModelRef& model, const char* name, float length,
+                                hs::WrapMode wrap) {
   auto c = std::make_shared<hs::AnimationClip>();
   c->name = name;
   c->length = length;
   c->wrap = wrap;
-  keys(*c, length);
+  const hs::ModelClip* source = model ? model->find_clip(name) : nullptr;
+  if (!source) {
+    if (model) hs::log_error("rifle model " + model->name + " has no clip \"" + name + "\"");
+    return c;
+  }
+  const float scale = length / std::max(source->clip->length, 1e-3f);
+  for (const hs::PartTrack& track : source->clip->parts) {
+    hs::PartTrack& out = c->track(track.part);
+    out.moves = track.moves;
+    out.turns = track.turns;
+    for (const hs::PartKey& k : track.keys) out.key(k.time * scale, k.position, k.rotation);
+  }
   return c;
-}
-
-void idle_keys(hs::AnimationClip& c, float l) {
-  c.track("Barrel")
-      .key(0, {0, 0.01f, 0.35f})
-      .key(l * 0.5f, {0, 0.013f, 0.35f})
-      .key(l, {0, 0.01f, 0.35f});
-  c.track("Barrel").turns = false;
-}
-void shoot_keys(hs::AnimationClip& c, float l) {
-  c.track("Stock")
-      .key(0, {0, -0.02f, -0.25f})
-      .key(l * 0.2f, {0, -0.005f, -0.31f})
-      .key(l, {0, -0.02f, -0.25f});
-  c.track("Stock").turns = false;
-}
-void reload_keys(hs::AnimationClip& c, float l) {
-  c.track("Magazine")
-      .key(0, {0, -0.07f, -0.02f})
-      .key(l * 0.35f, {0, -0.3f, -0.02f})
-      .key(l * 0.7f, {0, -0.3f, -0.02f})
-      .key(l, {0, -0.07f, -0.02f});
-  c.track("Magazine").turns = false;
-}
-void bolt_keys(hs::AnimationClip& c, float l) {
-  c.track("Bolt")
-      .key(0, {0.035f, 0.02f, -0.05f})
-      .key(l * 0.4f, {0.035f, 0.02f, -0.13f})
-      .key(l, {0.035f, 0.02f, -0.05f});
-  c.track("Bolt").turns = false;
 }
 
 }  // namespace
@@ -137,28 +119,28 @@ hs::Template shell_template() {
           }};
 }
 
+std::string rifle_model_name(int number) {
+  return "rifle" + std::to_string(number);
+}
+
+bool place_rifle(hs::SceneObject& parent, int number, bool with_arms) {
+  const hs::ModelRef model = hs::find_model(rifle_model_name(number));
+  if (!model) return false;
+  const hs::PlacedModel placed = hs::place_model(parent, model);
+  if (!with_arms)
+    for (const char* arm : {"ArmRight", "ArmLeft"})
+      if (hs::SceneObject* o = placed.node(*model, arm)) o->set_active(false);
+  return true;
+}
+
 void build_rifle_model(hs::SceneObject& model, int number, const RifleEntry& e) {
-  hs::Color metal = hs::Color::from_bytes(35, 35, 38);
-  hs::Color wood = hs::Color::from_bytes(110 - number * 10, 70, 40 + number * 12);
-  ensure_part(model, "Stock", hs::PrimitiveMesh::box, {0, -0.02f, -0.25f}, {0.05f, 0.09f, 0.45f},
-              wood);
-  hs::SceneObject& barrel = ensure_part(model, "Barrel", hs::PrimitiveMesh::cylinder,
-                                        {0, 0.01f, 0.35f}, {0.025f, 0.4f, 0.025f}, metal);
-  barrel.transform().set_local_rotation(hs::Quat::euler(90, 0, 0));
-  ensure_part(model, "Bolt", hs::PrimitiveMesh::box, {0.035f, 0.02f, -0.05f}, {0.02f, 0.02f, 0.06f},
-              metal);
-  ensure_part(model, "Magazine", hs::PrimitiveMesh::box, {0, -0.07f, -0.02f},
-              {0.035f, 0.06f, 0.07f}, metal);
-  if (!model.transform().find("ShellSpawn"))
-    model.engine()
-        .create_object("ShellSpawn", &model)
-        .transform()
-        .set_local_position({0.05f, 0.03f, -0.04f});
+  if (!model.transform().find("Body")) place_rifle(model, number, true);
+  const hs::ModelRef file = hs::find_model(rifle_model_name(number));
   auto& anim = model.add<hs::Animation>();
-  anim.add_clip(clip("Idle", e.idle_length, hs::WrapMode::loop, idle_keys));
-  anim.add_clip(clip("Shoot", e.shoot_length, hs::WrapMode::once, shoot_keys));
-  anim.add_clip(clip("Reload", e.reload_length, hs::WrapMode::once, reload_keys));
-  anim.add_clip(clip("Bolt", e.bolt_length, hs::WrapMode::once, bolt_keys));
+  anim.add_clip(timed_clip(file, "Idle", e.idle_length, hs::WrapMode::loop));
+  anim.add_clip(timed_clip(file, "Shoot", e.shoot_length, hs::WrapMode::once));
+  anim.add_clip(timed_clip(file, "Reload", e.reload_length, hs::WrapMode::once));
+  anim.add_clip(timed_clip(file, "Bolt", e.bolt_length, hs::WrapMode::once));
   model.add<hs::AudioSource>();
   set_layer_recursive(model, kRifleLayer);
 }
@@ -184,7 +166,8 @@ Gun& add_gun(hs::SceneObject& model, const RifleEntry& e) {
   g.Bullets = bullet_template(e.damage, e.flight());
   g.Ballistic = e.flight();
   g.Shell = shell_template();
-  if (hs::Transform* spawn = model.transform().find("ShellSpawn")) g.ShellSpawn = &spawn->object();
+  if (hs::Transform* spawn = model.transform().find("Body/ShellSpawn"))
+    g.ShellSpawn = &spawn->object();
   return g;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The rifles' first-person models, their clips and their rifle controllers, and the bullet
 // and spent-case templates, shared by the gameplay scene and the model viewer.
+#include <string>
+
 #include "platform/core/engine.h"
 #include "platform/render/render.h"
 #include "scenes/rifle_table.h"
@@ -21,8 +23,16 @@ hs::Template effect_template(const char* name, hs::ParticleKind kind);
 // A spent case that is pushed out of the action and falls.
 hs::Template shell_template();
 
-// Gives a rifle model its parts (those it lacks), the clips "Idle", "Shoot", "Reload" and
-// "Bolt" with the table's lengths, an audio source and a "ShellSpawn" point.
+// The model file of rifle `number` (models/rifle0.glb ...).
+std::string rifle_model_name(int number);
+// Places rifle `number`'s model under `parent`: "Body" with the moving parts "Body/Bolt",
+// "Body/Trigger", "Body/Magazine" (and "Body/Lever", "Body/Hammer" on a lever action), the
+// points "Body/ShellSpawn" and "Body/Muzzle", and the hunter's arms unless `with_arms` is
+// false. False, with the error in the log, when the model cannot be loaded.
+bool place_rifle(hs::SceneObject& parent, int number, bool with_arms);
+
+// Gives a rifle object its model (unless it has one), the model's clips "Idle", "Shoot",
+// "Reload" and "Bolt" played at the table's lengths, and an audio source.
 void build_rifle_model(hs::SceneObject& model, int number, const RifleEntry& entry);
 // Adds the rifle controller with the table's values, its sounds and templates.
 Gun& add_gun(hs::SceneObject& model, const RifleEntry& entry);
