@@ -1,6 +1,7 @@
 #include "app/modelgen/rifle.h"
 
 #include "app/modelgen/gltf_builder.h"
+#include "app/modelgen/rifle_grain.h"
 #include "app/modelgen/rifle_parts.h"
 
 namespace modelgen {
@@ -121,7 +122,8 @@ RifleModel build_rifle(const RifleRow& r) {
   out.file = "rifle" + std::to_string(r.number);
   const RifleLayout l = lay_out_rifle(r);
   GltfBuilder gltf;
-  const int material = gltf.add_material("rifle", {1, 1, 1, 1}, -1);
+  const int grain = gltf.add_png_image(hs::encode_png(paint_grain(128)));
+  const int material = gltf.add_material("rifle", {1, 1, 1, 1}, grain);
   MeshData body;
   add_stock(body, r, l);
   add_receiver(body, r, l);

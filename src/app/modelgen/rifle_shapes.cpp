@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/modelgen/rifle_grain.h"
+
 namespace modelgen {
 namespace {
 
@@ -13,12 +15,13 @@ float signed_power(float v, float p) {
 
 // Rings [from, to] joined into one smooth strip.
 void emit_strip(MeshData& mesh, const std::vector<Ring3>& rings, const std::vector<Rgba>& colours,
-                std::size_t from, std::size_t to, const Skin& skin) {
+                std::size_t from, std::size_t to, const Skin& skin, bool grain) {
   const std::uint32_t first_vertex = mesh.vertex_count();
   const std::size_t first_index = mesh.indices.size();
   const std::size_t sides = rings[from].size();
   for (std::size_t i = from; i <= to; ++i)
-    for (const Vec3& p : rings[i]) mesh.add_vertex(p, {}, kPlainUv, colours[i], skin);
+    for (const Vec3& p : rings[i])
+      mesh.add_vertex(p, {}, grain ? grain_uv(p) : kPlainUv, colours[i], skin);
   const auto at = [&](std::size_t ring, std::size_t k) {
     return first_vertex + static_cast<std::uint32_t>((ring - from) * sides + k % sides);
   };
@@ -49,11 +52,12 @@ void emit_cap(MeshData& mesh, const Ring3& ring, Vec3 centre, Vec3 facing, Rgba 
 
 // Smooth runs between hard rings; a hard ring ends one run and starts the next.
 void emit_rings(MeshData& mesh, const std::vector<Ring3>& rings, const std::vector<Rgba>& colours,
-                const std::vector<bool>& hard, const Skin& skin) {
+                const std::vector<bool>& hard, const Skin& skin,
+                const std::vector<bool>& grain = {}) {
   std::size_t start = 0;
   for (std::size_t i = 1; i < rings.size(); ++i) {
     if (hard[i] || i + 1 == rings.size()) {
-      emit_strip(mesh, rings, colours, start, i, skin);
+      emit_strip(mesh, rings, colours, start, i, skin, !grain.empty() && grain[start] && grain[i]);
       start = i;
     }
   }
@@ -89,7 +93,7 @@ void add_loft(MeshData& mesh, const std::vector<Section>& sections, int sides, c
   if (sections.size() < 2) return;
   std::vector<Ring3> rings;
   std::vector<Rgba> colours;
-  std::vector<bool> hard;
+  std::vector<bool> hard, grain;
   for (const Section& s : sections) {
     Ring3 ring;
     const float mid = (s.top + s.bottom) * 0.5f, power = 2.0f / s.exponent;
@@ -103,8 +107,9 @@ void add_loft(MeshData& mesh, const std::vector<Section>& sections, int sides, c
     rings.push_back(std::move(ring));
     colours.push_back(s.colour);
     hard.push_back(s.hard);
+    grain.push_back(s.grain);
   }
-  emit_rings(mesh, rings, colours, hard, skin);
+  emit_rings(mesh, rings, colours, hard, skin, grain);
   close_ends(mesh, rings, colours, {0, 0, 1}, skin);
 }
 
@@ -209,7 +214,7 @@ void add_block(MeshData& mesh, Vec3 centre, Vec3 size, Rgba colour, const Skin& 
 namespace modelgen {
 
 void add_sweep(MeshData& mesh, const std::vector<Vec3>& path, float half_width, float half_depth,
-               float exponent, Rgba colour, const Skin& skin) {
+               float exponent, Rgba colour, const Skin& skin, bool grain) {
   if (path.size() < 2) return;
   std::vector<Ring3> rings;
   std::vector<Rgba> colours;
@@ -231,7 +236,7 @@ void add_sweep(MeshData& mesh, const std::vector<Vec3>& path, float half_width, 
     colours.push_back(colour);
     hard.push_back(false);
   }
-  emit_rings(mesh, rings, colours, hard, skin);
+  emit_rings(mesh, rings, colours, hard, skin, std::vector<bool>(rings.size(), grain));
   const Vec3 first = (path[1] - path[0]).normalized();
   const Vec3 last = (path[path.size() - 1] - path[path.size() - 2]).normalized();
   emit_cap(mesh, rings.front(), path.front(), first * -1.0f, colour, skin, false);

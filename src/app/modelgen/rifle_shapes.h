@@ -17,8 +17,9 @@ struct Section {
   float top = 0.01f, bottom = -0.01f;
   float exponent = 3;
   Rgba colour{1, 1, 1, 1};
-  bool hard = false;  // a crisp edge (and a clean change of colour) at this section
-  float x = 0;        // shifts the section sideways
+  bool hard = false;   // a crisp edge (and a clean change of colour) at this section
+  float x = 0;         // shifts the section sideways
+  bool grain = false;  // samples the wood grain (else the picture's plain corner)
 };
 
 // Lofts the sections (in order of z) into a closed solid.
@@ -64,6 +65,6 @@ namespace modelgen {
 // A rounded-rectangle bar swept along a path in the y-z plane (pistol grips, curved
 // magazines): `half_width` across the rifle (x), `half_depth` across the path.
 void add_sweep(MeshData& mesh, const std::vector<Vec3>& path, float half_width, float half_depth,
-               float exponent, Rgba colour, const Skin& skin);
+               float exponent, Rgba colour, const Skin& skin, bool grain = false);
 
 }  // namespace modelgen

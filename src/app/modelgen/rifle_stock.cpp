@@ -33,12 +33,19 @@ void butt(std::vector<Section>& s, float z, float half_width, float top, float b
 }
 
 void grip(MeshData& mesh, const RifleLayout& l, float half_width, float half_depth, Rgba colour,
-          Rgba cap) {
+          Rgba cap, bool grain = false) {
   const Vec3 axis = l.grip_bottom - l.grip_top;
   add_sweep(mesh, {l.grip_top - axis * 0.1f, l.grip_top + axis * 0.5f, l.grip_bottom}, half_width,
-            half_depth, 3, colour, kBody);
+            half_depth, 3, colour, kBody, grain);
   add_sweep(mesh, {l.grip_bottom - axis * 0.02f, l.grip_bottom + axis * 0.06f}, half_width * 1.02f,
             half_depth * 1.02f, 3, cap, kBody);
+}
+
+// Wooden stocks sample the grain; synthetic ones stay plain.
+void loft_stock(MeshData& mesh, std::vector<Section> s, const RifleRow& r, int sides) {
+  if (r.has("wood"))
+    for (Section& x : s) x.grain = x.colour == r.stock_colour;
+  add_loft(mesh, s, sides, kBody);
 }
 
 void sporter(MeshData& mesh, const RifleRow& r, const RifleLayout& l) {
@@ -57,8 +64,8 @@ void sporter(MeshData& mesh, const RifleRow& r, const RifleLayout& l) {
   s.push_back(sec(tip, 0.0175f, -0.004f, -0.032f, c, 2.6f, true));
   s.push_back(sec(tip, 0.0175f, -0.004f, -0.032f, r.trim_colour, 2.6f, true));
   s.push_back(sec(tip + 0.03f, 0.016f, -0.005f, -0.029f, r.trim_colour, 2.6f));
-  add_loft(mesh, s, 20, kBody);
-  grip(mesh, l, 0.0165f, 0.021f, c, r.trim_colour);
+  loft_stock(mesh, s, r, 20);
+  grip(mesh, l, 0.0165f, 0.021f, c, r.trim_colour, r.has("wood"));
   if (r.has("checkering")) {
     // Darker chequered panels on the grip and the fore-end, where the hands hold.
     for (float side : {-1.0f, 1.0f}) {
@@ -79,13 +86,13 @@ void straight(MeshData& mesh, const RifleRow& r, const RifleLayout& l) {
   s.push_back(sec(-0.20f, 0.018f, -0.006f, -0.070f, c, 2.4f));
   s.push_back(sec(-0.14f, 0.016f, -0.006f, -0.048f, c, 2.4f));
   s.push_back(sec(l.receiver_rear + 0.005f, 0.0165f, 0.004f, -0.044f, c, 2.4f));
-  add_loft(mesh, s, 20, kBody);
+  loft_stock(mesh, s, r, 20);
   // The fore-end: a separate piece from the receiver to the barrel band.
   std::vector<Section> f;
   f.push_back(sec(l.receiver_front - 0.005f, 0.017f, 0.002f, -0.036f, c, 2.4f));
   f.push_back(sec(l.hand_z, l.forend_half_width, l.forend_top, l.forend_bottom, c, 2.4f));
   f.push_back(sec(l.receiver_front + 0.25f, 0.0145f, 0.0f, -0.026f, c, 2.4f));
-  add_loft(mesh, f, 20, kBody);
+  loft_stock(mesh, f, r, 20);
 }
 
 void target(MeshData& mesh, const RifleRow& r, const RifleLayout& l) {
@@ -102,8 +109,8 @@ void target(MeshData& mesh, const RifleRow& r, const RifleLayout& l) {
   s.push_back(sec(tip, 0.027f, -0.002f, -0.050f, c, 4, true));
   s.push_back(sec(tip, 0.027f, -0.002f, -0.050f, r.trim_colour, 4, true));
   s.push_back(sec(tip + 0.015f, 0.025f, -0.004f, -0.046f, r.trim_colour, 4));
-  add_loft(mesh, s, 24, kBody);
-  grip(mesh, l, 0.017f, 0.022f, c, r.trim_colour);
+  loft_stock(mesh, s, r, 24);
+  grip(mesh, l, 0.017f, 0.022f, c, r.trim_colour, r.has("wood"));
   if (r.has("cheek")) {
     // The adjustable cheek piece stands on two posts above the comb.
     add_block(mesh, {0, 0.021f, l.butt_z + 0.16f}, {0.036f, 0.018f, 0.15f}, shade(c, 0.9f), kBody);
@@ -140,7 +147,7 @@ void tactical(MeshData& mesh, const RifleRow& r, const RifleLayout& l) {
   s.push_back(sec(l.butt_z + 0.05f, 0.021f, 0.032f, -0.090f, c, 5));
   s.push_back(sec(l.butt_z + 0.12f, 0.020f, 0.028f, -0.030f, c, 5));
   s.push_back(sec(l.butt_z + 0.17f, 0.019f, 0.026f, -0.012f, c, 5));
-  add_loft(mesh, s, 20, kBody);
+  loft_stock(mesh, s, r, 20);
   grip(mesh, l, 0.0145f, 0.019f, r.trim_colour, r.trim_colour);
   // The handguard round the barrel, with vents along its sides.
   handguard(mesh, {l.receiver_front, l.receiver_front + 0.33f}, l, c, 5);
