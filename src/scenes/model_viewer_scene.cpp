@@ -171,7 +171,8 @@ void rifle_sheet(hs::Engine& engine, hs::Vec3& centre, float& height) {
     rifle.transform().set_position({x, y, 0});
     rifle.transform().set_rotation(hs::Quat::euler(0, 90, 0));
     rifle::place_rifle(rifle, i, false);
-    labels.labels.emplace_back(std::to_string(i) + "  " + table.at(i).name, hs::Vec3{x + 0.1f, y - 0.17f, 0});
+    labels.labels.emplace_back(std::to_string(i) + "  " + table.at(i).name,
+                               hs::Vec3{x + 0.1f, y - 0.17f, 0});
   }
   const float bottom = -static_cast<float>(rows - 1) * kRow - 0.3f;
   block(engine, "Metre", nullptr, hs::PrimitiveMesh::box, {0.1f, bottom, 0}, {1.0f, 0.015f, 0.015f},
@@ -233,8 +234,10 @@ void build_model_viewer_scene(hs::Engine& engine, hs::Scene&) {
   if (wanted == "animals" || wanted == "rifles") {
     hs::Vec3 centre;
     float height = 0;
-    if (wanted == "animals") animal_sheet(engine, centre, height);
-    else rifle_sheet(engine, centre, height);
+    if (wanted == "animals")
+      animal_sheet(engine, centre, height);
+    else
+      rifle_sheet(engine, centre, height);
     // Far away through a narrow lens: nearly the same scale front and back.
     camera.field_of_view = 4.0f;
     camera.far_clip = 2000.0f;
@@ -262,7 +265,8 @@ void build_model_viewer_scene(hs::Engine& engine, hs::Scene&) {
     if (!wanted.empty()) {
       auto& turn = rifle.transform().parent()->object().add<ModelTurntable>();
       turn.models = viewer_models();
-      turn.index = static_cast<int>(std::find(turn.models.begin(), turn.models.end(), wanted) - turn.models.begin());
+      turn.index = static_cast<int>(std::find(turn.models.begin(), turn.models.end(), wanted) -
+                                    turn.models.begin());
     }
     target = &rifle;
   }
