@@ -43,7 +43,7 @@ class Hunter {
   static constexpr float kZoomDistance = 45.0f;
   static constexpr float kFarDistance = 150.0f;
   static constexpr float kHeadShotRange = 180.0f;
-  static constexpr float kLeadRange = 200.0f;  // farthest a running animal is led
+  static constexpr float kLeadRange = 200.0f;    // farthest a running animal is led
   static constexpr float kTriggerDelay = 0.03f;  // from the press to the bullet's start
   static constexpr float kUnzoomedFov = 60.0f;
   static constexpr int kShotsPerReload = 5;
