@@ -16,6 +16,20 @@ std::array<float, 4> HoldoverMarks::DropAngles(const hs::Ballistics& b) {
   return out;
 }
 
+std::array<HoldoverMarks::Shown, 4> HoldoverMarks::Layout(const std::array<float, 4>& offsets) {
+  std::array<Shown, 4> out{};
+  float last_mark = 0, last_label = -kLabelHeight * 0.5f;
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    if (offsets[i] - last_mark < kMinMarkGap) continue;
+    out[i].mark = true;
+    last_mark = offsets[i];
+    if (offsets[i] - last_label < kLabelHeight) continue;
+    out[i].label = true;
+    last_label = offsets[i];
+  }
+  return out;
+}
+
 void HoldoverMarks::on_late_frame() {
   Gun* gun = Gun::instance.get().get();
   hs::Camera* cam = gun ? gun->NormalCamera.get() : nullptr;
@@ -30,7 +44,16 @@ void HoldoverMarks::on_late_frame() {
   }
   hs::Canvas* canvas = object().get_component_in_parent<hs::Canvas>();
   const float height = canvas ? canvas->size().y : 720.0f;
-  for (size_t i = 0; i < marks.size() && i < angles_.size(); ++i)
-    if (hs::UIRect* mark = marks[i].get())
-      mark->anchored_position = {0, -MarkOffset(angles_[i], cam->field_of_view, height)};
+  std::array<float, 4> offsets{};
+  for (size_t i = 0; i < offsets.size(); ++i)
+    offsets[i] = MarkOffset(angles_[i], cam->field_of_view, height);
+  const std::array<Shown, 4> shown = Layout(offsets);
+  for (size_t i = 0; i < marks.size() && i < offsets.size(); ++i) {
+    hs::UIRect* mark = marks[i].get();
+    if (!mark) continue;
+    mark->anchored_position = {0, -offsets[i]};
+    mark->object().set_active(shown[i].mark);
+    if (hs::Transform* label = mark->transform().find(kLabelName))
+      label->object().set_active(shown[i].label);
+  }
 }

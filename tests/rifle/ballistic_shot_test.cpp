@@ -1,5 +1,6 @@
 // Rounds fired through the rifle fall and slow: a far mark is struck lower and later than a
 // near one, as the rifle's own drop table says.
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -132,6 +133,34 @@ TEST_F(RifleSceneTest, HoldoverMarksSitAtTheRiflesDropForTheZoom) {
   }
   // 300 m at the strongest zoom of rifle 0 is well clear of the centre.
   EXPECT_LT(marks->marks[2]->anchored_position.y, -4.0f);
+  // The zero's mark would lie on the centre's line: it is left out, and with it its label.
+  EXPECT_FALSE(marks->marks[0]->object().active_self());
+}
+
+// Marks a few pixels apart would heap into one blot over the animal, their labels into one
+// smudge: only marks with room to be told apart show, and labels only where they fit.
+TEST(HoldoverLayoutTest, MarksAndLabelsShowOnlyWhereTheyCanBeToldApart) {
+  using Shown = HoldoverMarks::Shown;
+  struct Case {
+    std::array<float, 4> offsets;
+    std::array<bool, 4> marks, labels;
+  };
+  const Case cases[] = {
+      // A wide view: the whole drop out to 400 m is under two pixels.
+      {{0, 0.3f, 1.0f, 1.8f}, {false, false, false, false}, {false, false, false, false}},
+      // Rifle 0's strongest zoom: 300 m just clear of the centre, 400 m too close to it.
+      {{0, 2.2f, 5.1f, 8.0f}, {false, false, true, false}, {false, false, false, false}},
+      // A strong scope: every far mark shows, the labels where they have room.
+      {{0, 9.6f, 20.6f, 33.0f}, {false, true, true, true}, {false, true, false, true}},
+      {{0, 20, 40, 60}, {false, true, true, true}, {false, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    const std::array<Shown, 4> shown = HoldoverMarks::Layout(c.offsets);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].mark, c.marks[i]) << "mark " << i << " at " << c.offsets[i];
+      EXPECT_EQ(shown[i].label, c.labels[i]) << "label " << i << " at " << c.offsets[i];
+    }
+  }
 }
 
 }  // namespace

@@ -135,8 +135,8 @@ void build_holdover_marks(hs::Engine& engine, hs::Image& scope) {
     hs::Image& tick = kit::image(engine, "Holdover" + std::to_string(hundreds), holder, {0, 0},
                                  {width, 2}, hs::Color(0, 0, 0, 0.9f));
     tick.raycast_target = false;
-    kit::label(engine, "Range", tick.object(), std::to_string(hundreds), {width * 0.5f + 10, 0},
-               {20, 18}, 14);
+    kit::label(engine, HoldoverMarks::kLabelName, tick.object(), std::to_string(hundreds),
+               {width * 0.5f + 10, 0}, {20, 18}, 14);
     marks.marks.emplace_back(tick.object().get_component<hs::UIRect>());
   }
 }
