@@ -51,9 +51,18 @@ hs::SceneObject& spec_card(hs::Engine& engine, hs::SceneObject& panel, int numbe
     kit::label(engine, title + "Value", card, value, {80, y}, {120, 40}, 22,
                hs::TextAnchor::middle_right);
   }
-  // The drop table, under the card: where the round strikes below the aim at each range.
-  kit::label(engine, "DropTitle", card, "DROP BELOW THE AIM, CM", {0, -172}, {300, 30}, 18);
-  kit::label(engine, "DropTable", card, figures.drop, {0, -200}, {300, 30}, 18);
+  // The drop table on a strip under the card: where the round strikes below the aim at each
+  // range, one column a range.
+  hs::SceneObject& drops = kit::box(engine, "DropTable", card, {0, -215}, {300, 110});
+  drops.add<hs::Image>().color = Color::from_bytes(10, 16, 12, 200);
+  kit::label(engine, "DropTitle", drops, "DROP BELOW THE AIM, CM", {0, 34}, {290, 30}, 18);
+  for (std::size_t i = 0; i < figures.drop.size(); ++i) {
+    const auto& [range, cm] = figures.drop[i];
+    const float x = -105.0f + 70.0f * static_cast<float>(i);
+    const std::string column = "Drop" + std::to_string(i);
+    kit::label(engine, column + "Range", drops, range, {x, 2}, {70, 30}, 18);
+    kit::label(engine, column, drops, cm, {x, -30}, {70, 34}, 22);
+  }
   card.set_active(number == Shop::g_no);
   return card;
 }

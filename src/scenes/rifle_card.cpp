@@ -41,10 +41,10 @@ RifleCard rifle_card(const RifleEntry& rifle) {
                 {"MAGAZINE", std::to_string(rifle.clip_size)},
                 {"RECOIL", std::to_string(static_cast<int>(std::lround(rifle.kick))) + "\u00b0"}}};
   const hs::Ballistics flight = rifle.flight();
-  for (float range : {100.0f, 200.0f, 300.0f, 400.0f}) {
-    if (!card.drop.empty()) card.drop += " \u00b7 ";
-    card.drop +=
-        std::to_string(static_cast<int>(range)) + "m " + drop_text(flight.at_range(range).drop);
+  for (std::size_t i = 0; i < card.drop.size(); ++i) {
+    const float range = 100.0f * static_cast<float>(i + 1);
+    card.drop[i] = {std::to_string(static_cast<int>(range)) + " M",
+                    drop_text(flight.at_range(range).drop)};
   }
   return card;
 }

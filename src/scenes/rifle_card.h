@@ -15,8 +15,8 @@ struct RifleCard {
   // rounds per magazine, the kick of a shot.
   std::array<std::pair<std::string, std::string>, 4> rows;
   // How far below the aim the round strikes at 100, 200, 300 and 400 m (the sight is
-  // zeroed at 100 m): "100m 0 · 200m 15 · 300m 58 · 400m 127", in centimetres.
-  std::string drop;
+  // zeroed at 100 m): the range ("300 M") and the drop in centimetres ("58") of each.
+  std::array<std::pair<std::string, std::string>, 4> drop;
 };
 
 // A drop in whole centimetres.

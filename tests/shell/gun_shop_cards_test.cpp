@@ -62,14 +62,21 @@ TEST_F(GunShopCardsTest, EachCardNamesItsRifleAsTheHuntDoes) {
     };
     EXPECT_EQ(text_of("Name"), expected.name);
     for (const auto& [title, value] : expected.rows) EXPECT_EQ(text_of(title + "Value"), value);
-    EXPECT_EQ(text_of("DropTable"), expected.drop);
+    for (std::size_t i = 0; i < expected.drop.size(); ++i) {
+      const std::string column = "DropTable/Drop" + std::to_string(i);
+      EXPECT_EQ(text_of(column + "Range"), expected.drop[i].first) << n;
+      EXPECT_EQ(text_of(column), expected.drop[i].second) << n;
+    }
   }
   // Rifle 0's round falls tens of centimetres by 300 m and more by 400 m; it is zeroed at 100.
   const hs::Ballistics b = table.at(0).flight();
-  EXPECT_EQ(scenes::rifle_card(table.at(0)).drop,
-            "100m 0 \u00b7 200m " + scenes::drop_text(b.at_range(200).drop) + " \u00b7 300m " +
-                scenes::drop_text(b.at_range(300).drop) + " \u00b7 400m " +
-                scenes::drop_text(b.at_range(400).drop));
+  const scenes::RifleCard first = scenes::rifle_card(table.at(0));
+  EXPECT_EQ(first.drop[0], std::make_pair(std::string("100 M"), std::string("0")));
+  for (std::size_t i = 1; i < first.drop.size(); ++i) {
+    const float range = 100.0f * static_cast<float>(i + 1);
+    EXPECT_EQ(first.drop[i].first, std::to_string(static_cast<int>(range)) + " M");
+    EXPECT_EQ(first.drop[i].second, scenes::drop_text(b.at_range(range).drop));
+  }
   EXPECT_GT(b.at_range(300).drop, 0.2f);
   EXPECT_GT(b.at_range(400).drop, b.at_range(300).drop);
   EXPECT_EQ(scenes::rifle_card(table.at(5)).rows[0].second, "100");
