@@ -1,5 +1,6 @@
 // The mission selection panel of the main menu: 30 mission buttons, a card per mission
 // with its hunt and time limit, the environment choice, and the gun shop step.
+#include <algorithm>
 #include <string>
 
 #include "scenes/main_menu_parts.h"
@@ -19,12 +20,51 @@ constexpr int kMissionButtons = 30;
 constexpr int kColumns = 6;
 const Color kCardBackdrop = Color::from_bytes(16, 26, 18, 250);
 // While a mission's card is open the grid lies under a shade, out of sight and out of reach.
-const Color kGridShade = Color::from_bytes(8, 14, 10, 235);
+const Color kGridShade = Color::from_bytes(14, 24, 17, 255);
 // Asked when the panel is built: the platform is known by then.
-Vec2 title_pos() { return ui_kit::clear_of_top_banner({0, 290}, {800, 70}); }
+Vec2 title_pos() {
+  return ui_kit::clear_of_top_banner({0, 290}, {800, 70});
+}
 const Color kMarker = Color::from_bytes(250, 220, 110, 160);
 
 using Selection = LevelSelection_Tarn;
+
+// A mission not yet open shows a padlock instead of looking merely dim.
+class MissionLockLook : public hs::Component {
+ public:
+  hs::Ref<hs::Button> button;
+  hs::Ref<hs::SceneObject> lock;
+  void on_late_frame() override {
+    const hs::Button* b = button.get();
+    if (hs::SceneObject* l = lock.get(); b && l && l->active_self() == b->interactable)
+      l->set_active(!b->interactable);
+  }
+};
+
+// A short line under the grid that goes by itself (real time: the menu may be paused).
+class MenuToast : public hs::Component {
+ public:
+  static constexpr float Seconds = 2.5f;
+  void say(const std::string& line) {
+    if (auto* text = get_component<hs::Text>()) text->text = line;
+    left_ = Seconds;
+  }
+  void on_frame() override {
+    if (left_ <= 0) return;
+    left_ -= engine().time().unscaled_delta;
+    if (left_ <= 0)
+      if (auto* text = get_component<hs::Text>()) text->text.clear();
+  }
+
+ private:
+  float left_ = 0;
+};
+
+// What a locked mission says when it is clicked: the mission to finish to move on.
+std::string locked_line(const Selection& s, int buttons) {
+  const int open = std::clamp(s.UnlockedLevels, 0, buttons - 1);
+  return "COMPLETE MISSION " + std::to_string(open + 1) + " FIRST";
+}
 
 void bind(hs::Button& b, Selection& s, std::function<void(Selection&)> fn) {
   kit::on_click<Selection>(b, s, std::move(fn));
@@ -36,7 +76,8 @@ hs::SceneObject& mission_button(hs::Engine& engine, hs::SceneObject& grid, int m
                                 const MissionCardText& text) {
   const int col = mission % kColumns;
   const int row = mission / kColumns;
-  const Vec2 pos{-450.0f + 180.0f * col, 170.0f - 95.0f * row};
+  const Vec2 pos{-450.0f + 180.0f * static_cast<float>(col),
+                 170.0f - 95.0f * static_cast<float>(row)};
   hs::Button& b = kit::button(engine, "Level" + std::to_string(mission + 1), grid,
                               std::to_string(mission + 1), pos, {160, 80});
   // Missions not yet open are plainly greyed out.
@@ -50,6 +91,11 @@ hs::SceneObject& mission_button(hs::Engine& engine, hs::SceneObject& grid, int m
   for (int i = 1; i < o.transform().child_count(); ++i)
     if (auto* g = o.transform().child(i).object().get_component<hs::Graphic>())
       g->raycast_target = false;
+  // After the markers, so their places among the children stay as the selection counts them.
+  hs::SceneObject& lock = kit::lock_icon(engine, "Lock", o, {62, 22}, 26);
+  MissionLockLook& look = o.add<MissionLockLook>();
+  look.button = b;
+  look.lock = lock;
   return o;
 }
 
@@ -59,7 +105,7 @@ hs::SceneObject& mission_card(hs::Engine& engine, hs::SceneObject& container, in
       kit::box(engine, "Mission" + std::to_string(mission + 1), container, {0, -20}, {760, 440});
   // Everything below the title band, the grid included (the card sits 20 units low).
   kit::image(engine, "GridShade", card, {0, -50}, {1280, 580}, kGridShade);
-  kit::image(engine, "CardBackdrop", card, {0, 0}, {760, 440}, kCardBackdrop);
+  kit::card(engine, "CardBackdrop", card, {0, 0}, {760, 440}, kCardBackdrop);
   kit::label(engine, "Number", card, "MISSION " + std::to_string(mission + 1), {0, 170}, {600, 60},
              40);
   kit::label(engine, "Hunt", card, text.hunt, {0, 70}, {700, 60}, 34);
@@ -77,7 +123,8 @@ void build_mission_list(hs::Engine& engine, hs::SceneObject& panel, Selection& s
   hs::SceneObject& list = kit::panel(engine, "LevelsSelectionPanel", panel);
   selection.LevelsSelectionPanel = list;
   selection.titleTxt[0] =
-      kit::label(engine, "TitleMissions", list, "SELECT MISSION", title_pos(), {800, 70}, 48).object();
+      kit::label(engine, "TitleMissions", list, "SELECT MISSION", title_pos(), {800, 70}, 48)
+          .object();
   hs::Text& card_title =
       kit::label(engine, "TitleBriefing", list, "MISSION BRIEFING", title_pos(), {800, 70}, 48);
   card_title.object().set_active(false);
@@ -96,6 +143,19 @@ void build_mission_list(hs::Engine& engine, hs::SceneObject& panel, Selection& s
       s.SelectMission(m);
     });
   }
+  hs::Text& hint = kit::label(engine, "LockedHint", list, "", {0, -300}, {700, 44}, 28);
+  hint.color = kit::kTitleColour;
+  MenuToast& toast = hint.object().add<MenuToast>();
+  hs::Ref<MenuToast> toast_ref(toast);
+  hs::Ref<Selection> selection_ref(selection);
+  for (const shell::ObjectRef& level : selection.Levels) {
+    hs::Button* b = level->get_component<hs::Button>();
+    b->on_refused_click.push_back([toast_ref, selection_ref] {
+      MenuToast* t = toast_ref.get();
+      const Selection* s = selection_ref.get();
+      if (t && s) t->say(locked_line(*s, kMissionButtons));
+    });
+  }
   hs::SceneObject& cards = kit::panel(engine, "LevelsContainer", list);
   for (int m = 0; m < kMissionButtons; ++m)
     selection.LevelsContainer.push_back(
@@ -109,8 +169,8 @@ void build_mission_list(hs::Engine& engine, hs::SceneObject& panel, Selection& s
 void build_environment_choice(hs::Engine& engine, hs::SceneObject& panel, Selection& selection) {
   hs::SceneObject& env = kit::panel(engine, "EnvirponmentPanel", panel, false);
   selection.EnvirponmentPanel = env;
-  kit::label(engine, "Title", env, "CHOOSE ENVIRONMENT", kit::clear_of_top_banner({0, 290}, {800, 70}),
-             {800, 70}, 48);
+  kit::label(engine, "Title", env, "CHOOSE ENVIRONMENT",
+             kit::clear_of_top_banner({0, 290}, {800, 70}), {800, 70}, 48);
   struct Choice {
     const char* name;
     const char* caption;
@@ -122,8 +182,9 @@ void build_environment_choice(hs::Engine& engine, hs::SceneObject& panel, Select
                             {"Desert", "DESERT", 2, Color::from_bytes(200, 160, 90)}};
   for (int i = 0; i < 3; ++i) {
     const Choice& c = choices[i];
-    hs::Button& b = kit::button(engine, c.name, env, c.caption, {-380.0f + 380.0f * i, 0},
-                                {320, 220}, c.colour);
+    hs::Button& b =
+        kit::button(engine, c.name, env, c.caption, {-380.0f + 380.0f * static_cast<float>(i), 0},
+                    {320, 220}, c.colour);
     const int mode = c.mode;
     bind(b, selection, [mode](Selection& s) {
       s.Environmen_Sel(mode);

@@ -10,6 +10,9 @@
 
 namespace scenes::ui_kit {
 
+// The menus' gold for titles and values.
+inline const hs::Color kTitleColour = hs::Color::from_bytes(240, 200, 90);
+
 hs::SceneObject& canvas(hs::Engine& engine, const std::string& name, int sort_order = 0);
 // The scene's main camera, clearing to `background` behind the canvases.
 hs::SceneObject& menu_camera(hs::Engine& engine, hs::Color background);
@@ -25,10 +28,34 @@ hs::Text& label(hs::Engine& engine, const std::string& name, hs::SceneObject& pa
 hs::Image& image(hs::Engine& engine, const std::string& name, hs::SceneObject& parent, hs::Vec2 pos,
                  hs::Vec2 size, hs::Color color = hs::Color::white(),
                  const std::string& sprite = "");
-// A button with a backdrop image and a caption child named "Text".
+// A button with a framed face and a caption child named "Text". Its face lightens under
+// the pointer, darkens while held and greys out with its caption when not interactable.
 hs::Button& button(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
                    const std::string& caption, hs::Vec2 pos, hs::Vec2 size = {220, 64},
                    hs::Color color = hs::Color::from_bytes(58, 86, 52));
+
+// A framed card with a drop shadow: the backdrop of a dialog or a shop card.
+hs::Image& card(hs::Engine& engine, const std::string& name, hs::SceneObject& parent, hs::Vec2 pos,
+                hs::Vec2 size, hs::Color face = hs::Color::from_bytes(18, 30, 21, 245));
+
+// A horizontal slider with a track, a fill up to the value, a knob, and a label at its right
+// that `readout` keeps showing the value in words ("HIGH", "80%").
+hs::Slider& slider(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
+                   hs::Vec2 pos, hs::Vec2 size, std::function<std::string(float)> readout);
+
+// Keeps a text showing what `source` says, every frame: a value that others change (the
+// settings' sound state, a button's caption) is never shown stale.
+class LiveText : public hs::Component {
+ public:
+  std::function<std::string()> source;
+  void on_late_frame() override;
+};
+hs::Text& live_text(hs::Text& text, std::function<std::string()> source);
+
+// A padlock drawn from plain shapes (shackle and body), `size` units tall, centred at `pos`.
+hs::SceneObject& lock_icon(hs::Engine& engine, const std::string& name, hs::SceneObject& parent,
+                           hs::Vec2 pos, float size,
+                           hs::Color colour = hs::Color::from_bytes(236, 200, 96));
 
 // On a phone a banner can sit at the top centre (320 x 50 units, scaled as the canvas is):
 // a title placed `pos` from a full-size panel's centre moves down just below it. Elsewhere,

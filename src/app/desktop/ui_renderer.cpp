@@ -24,8 +24,9 @@ QuadStyle solid(Color c) {
 // The rect inside `rect` that shows a picture of `w` x `h` without stretching it.
 Rect fit_aspect(const Rect& rect, int w, int h) {
   if (w <= 0 || h <= 0 || rect.width <= 0 || rect.height <= 0) return rect;
-  const float scale = std::min(rect.width / w, rect.height / h);
-  const float fw = w * scale, fh = h * scale;
+  const auto pw = static_cast<float>(w), ph = static_cast<float>(h);
+  const float scale = std::min(rect.width / pw, rect.height / ph);
+  const float fw = pw * scale, fh = ph * scale;
   return {rect.x + (rect.width - fw) / 2, rect.y + (rect.height - fh) / 2, fw, fh};
 }
 
@@ -97,7 +98,28 @@ void UiRenderer::draw_image(const Image& image, const UiDrawItem& item) {
   if (image.preserve_aspect && style.texture != nullptr) {
     rect = fit_aspect(rect, style.texture->width(), style.texture->height());
   }
+  const float scale = item.canvas != nullptr ? item.canvas->scale_factor() : 1.0f;
+  if (image.shadow > 0) {
+    const float by = image.shadow * scale;
+    pass_.draw_quad({rect.x + by, rect.y + by, rect.width, rect.height},
+                    solid(Color(0, 0, 0, 0.35f * item.color.a)));
+  }
   pass_.draw_quad(rect, style);
+  if (image.shine > 0) {
+    pass_.draw_quad({rect.x, rect.y, rect.width, rect.height * 0.45f},
+                    solid(Color(1, 1, 1, image.shine * item.color.a)));
+  }
+  if (image.outline_width > 0 && image.outline.a > 0) {
+    draw_frame(rect, std::max(1.0f, image.outline_width * scale), image.outline * item.tint);
+  }
+}
+
+void UiRenderer::draw_frame(const Rect& r, float width, Color colour) {
+  const QuadStyle style = solid(colour);
+  pass_.draw_quad({r.x, r.y, r.width, width}, style);
+  pass_.draw_quad({r.x, r.y + r.height - width, r.width, width}, style);
+  pass_.draw_quad({r.x, r.y + width, width, r.height - 2 * width}, style);
+  pass_.draw_quad({r.x + r.width - width, r.y + width, width, r.height - 2 * width}, style);
 }
 
 void UiRenderer::draw_raw_image(const RawImage& image, const UiDrawItem& item) {
@@ -115,7 +137,8 @@ void UiRenderer::draw_text(const Text& text, const UiDrawItem& item) {
   if (text.text.empty()) return;
   const float scale = item.canvas != nullptr ? item.canvas->scale_factor() : 1.0f;
   TextStyle style;
-  style.size = std::max(1, static_cast<int>(std::lround(text.font_size * scale)));
+  style.size =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(text.font_size) * scale)));
   style.align_x = horizontal_of(text.alignment);
   style.align_y = vertical_of(text.alignment);
   style.rich = text.rich_text;

@@ -20,6 +20,8 @@ class UiRenderer {
 
  private:
   void draw_image(const Image& image, const UiDrawItem& item);
+  // A frame of `width` pixels just inside `rect`.
+  void draw_frame(const Rect& rect, float width, Color colour);
   void draw_raw_image(const RawImage& image, const UiDrawItem& item);
   void draw_text(const Text& text, const UiDrawItem& item);
   void draw_command(const OverlayCommand& command);

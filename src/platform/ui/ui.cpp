@@ -326,7 +326,7 @@ std::vector<UiDrawItem> UiSystem::draw_list() const {
   walk_all(engine_, [&](SceneObject& o, const Rect& rect, const Canvas& canvas) {
     for (const auto& c : o.components())
       if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->enabled())
-        items.push_back({g, &canvas, rect, g->color * tint_for(o)});
+        items.push_back({g, &canvas, rect, g->color * tint_for(o), tint_for(o)});
   });
   return items;
 }
@@ -362,10 +362,19 @@ Selectable* UiSystem::selectable_at(Vec2 p) const {
   return s && s->accepts_pointer() ? s : nullptr;
 }
 
+Button* UiSystem::refusing_button_at(Vec2 p) const {
+  const Hit* hit = hit_at(p);
+  Component* target = hit ? hit->target.get() : nullptr;
+  if (!target) return nullptr;
+  auto* b = dynamic_cast<Button*>(target->object().get_component_in_parent<Selectable>());
+  return b && !b->interactable && b->is_active_and_enabled() ? b : nullptr;
+}
+
 void UiSystem::press(Vec2 p) {
   if (Selectable* old = pressed_.get()) old->held_ = false;
   Selectable* s = selectable_at(p);
   pressed_ = s;
+  refused_ = s ? nullptr : refusing_button_at(p);
   if (!s) return;
   s->held_ = true;
   if (dynamic_cast<Slider*>(s)) drag(p);
@@ -374,6 +383,14 @@ void UiSystem::press(Vec2 p) {
 void UiSystem::release(Vec2 p) {
   Selectable* s = pressed_.get();
   pressed_.reset();
+  if (Button* refused = refused_.get(); refused && refusing_button_at(p) == refused) {
+    refused_.reset();
+    // Copied: a listener may change the list.
+    const auto listeners = refused->on_refused_click;
+    for (const auto& listener : listeners) listener();
+    hits_ = hit_candidates();
+  }
+  refused_.reset();
   if (!s) return;
   s->held_ = false;
   if (dynamic_cast<Slider*>(s)) {

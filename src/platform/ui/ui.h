@@ -28,10 +28,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/draw_types.h"
 #include "platform/core/engine.h"
-#include "platform/input/input.h"
 #include "platform/core/object.h"
+#include "platform/input/input.h"
+#include "platform/render/draw_types.h"
 
 namespace hs {
 
@@ -116,6 +116,13 @@ class Image : public Graphic {
   int fill_origin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top
   bool fill_clockwise = true;
   bool preserve_aspect = false;
+  // A made look without pictures: a frame of `outline_width` canvas units drawn inside the
+  // rect, a light band over the upper half (0..1, how light), and a soft dark copy
+  // `shadow` units below and right of it. All off by default.
+  Color outline = Color::clear();
+  float outline_width = 0;
+  float shine = 0;
+  float shadow = 0;
 
   float fill_amount() const { return fill_amount_; }
   // Kept within 0..1, so a bar advanced by steps ends on exactly 1.
@@ -176,6 +183,9 @@ class Button : public Selectable {
   void remove_all_listeners() { on_click.clear(); }
   // Runs the listeners as a click would. Listeners may add or remove listeners.
   void click();
+  // A press and release on a button that does not take presses (it is shown but not
+  // interactable) reach these instead: a locked choice can say why it is locked.
+  std::vector<std::function<void()>> on_refused_click;
 };
 
 enum class SliderDirection { left_to_right, right_to_left, bottom_to_top, top_to_bottom };
@@ -282,7 +292,8 @@ struct UiDrawItem {
   const Graphic* graphic = nullptr;
   const Canvas* canvas = nullptr;
   Rect screen_rect;
-  Color color;  // the graphic's colour times its control's tint
+  Color color;                  // the graphic's colour times its control's tint
+  Color tint = Color::white();  // the control's tint alone (frames take it too)
 };
 
 class UiSystem final : public EngineSystem {
@@ -313,6 +324,8 @@ class UiSystem final : public EngineSystem {
   std::vector<Hit> hit_candidates() const;
   const Hit* hit_at(Vec2 p) const;
   Selectable* selectable_at(Vec2 p) const;
+  // The shown but non-interactable button top-most at `p`, or null.
+  Button* refusing_button_at(Vec2 p) const;
   void press(Vec2 p);
   void release(Vec2 p);
   void drag(Vec2 p);
@@ -321,6 +334,7 @@ class UiSystem final : public EngineSystem {
   Engine& engine_;
   Overlay overlay_;
   Ref<Selectable> pressed_;
+  Ref<Button> refused_;  // pressed while it takes no presses
   Ref<Selectable> hovered_;
   std::vector<Hit> hits_;  // this frame's hit targets, top-most last
   bool pointer_on_ui_ = false;
