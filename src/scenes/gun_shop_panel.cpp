@@ -119,11 +119,9 @@ void build_messages(hs::Engine& engine, hs::SceneObject& panel, Shop& shop) {
   shop.cash = kit::label(engine, "Cash", panel, "$ 0", {480, 300}, {260, 50}, 32,
                          hs::TextAnchor::middle_right);
   shop.CashRequired = kit::label(engine, "CashRequired", panel, "", {0, -160}, {300, 50}, 34);
-  hs::Image& lock =
-      kit::image(engine, "LockImage", panel, {0, 120}, {64, 64}, Color::from_bytes(220, 200, 120));
-  lock.raycast_target = false;
-  lock.object().set_active(false);
-  shop.LockImage = lock.object();
+  hs::SceneObject& lock = kit::lock_icon(engine, "LockImage", panel, {0, 130}, 64);
+  lock.set_active(false);
+  shop.LockImage = lock;
   hs::Text& bought =
       kit::label(engine, "PurchasedText", panel, "PURCHASED!", {0, 200}, {600, 60}, 40);
   bought.color = Color::from_bytes(120, 230, 120);

@@ -109,8 +109,9 @@ hs::SceneObject& build_settings_panel(hs::Engine& engine, hs::SceneObject& canva
     if (SettingPanel* s = ref.get()) s->ZoomSensitivityFun();
   });
   settings.ZoomSlider = zoom;
-  settings.ZoomSliderValue =
-      *zoom.object().transform().find("Value")->object().get_component<hs::Text>();
+  hs::SceneObject& zoom_value = zoom.object().transform().find("Value")->object();
+  zoom_value.set_name("ZoomSensitivityValue");
+  settings.ZoomSliderValue = *zoom_value.get_component<hs::Text>();
   settings.ShowZoomSensitivity();
 
   hs::Slider& music =
