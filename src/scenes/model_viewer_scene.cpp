@@ -182,33 +182,43 @@ void rifle_sheet(hs::Engine& engine, hs::Vec3& centre, float& height) {
   height = std::max(-bottom + 0.45f, (2 * kColumn + 0.2f) * 720.0f / 1280.0f);
 }
 
-// Every species in two rows facing right, the same scale, a one-metre bar at each row's
-// start. Returns the middle of the sheet and its size for the camera.
+// Every species in three rows of about the same width facing right, the same scale, a
+// one-metre bar at each row's start. Returns the middle of the sheet and its size for the
+// camera.
 void animal_sheet(hs::Engine& engine, hs::Vec3& centre, float& height) {
-  const std::vector<std::string> names = species_names();
   auto& labels = engine.create_object("Labels").add<SheetLabels>();
-  const std::size_t per_row = (names.size() + 1) / 2;
-  constexpr float kGap = 0.7f, kRowHeight = 6.0f;
-  float widest = 0;
-  for (std::size_t row = 0; row < 2; ++row) {
-    const float y = -static_cast<float>(row) * kRowHeight;
-    block(engine, "Metre", nullptr, hs::PrimitiveMesh::box, {0.05f, y + 0.5f, 0},
-          {0.08f, 1.0f, 0.08f}, hs::Color::from_bytes(230, 60, 40));
-    labels.labels.emplace_back("1 m", hs::Vec3{0.05f, y, 0});
-    float x = 0.6f;
-    for (std::size_t i = row * per_row; i < std::min(names.size(), (row + 1) * per_row); ++i) {
-      const gameplay::AnimalRig* rig = gameplay::animal_rig(names[i]);
-      if (!rig) continue;
-      const float length = rig->length + 0.2f;
-      x += length * 0.5f;
-      place_animal(engine, names[i], {x, y, 0}, 90, "idle");
-      labels.labels.emplace_back(names[i], hs::Vec3{x, y, 0});
-      x += length * 0.5f + kGap;
-    }
-    widest = std::max(widest, x);
+  constexpr int kRows = 3;
+  constexpr float kGap = 0.7f, kRowHeight = 5.4f;  // the giraffe's head clears the row above
+  std::vector<std::pair<std::string, float>> animals;  // name and the width it takes
+  float total = 0;
+  for (const std::string& name : species_names()) {
+    const gameplay::AnimalRig* rig = gameplay::animal_rig(name);
+    if (!rig) continue;
+    animals.emplace_back(name, std::max(rig->length + 0.2f, 1.3f));  // room for the name
+    total += animals.back().second + kGap;
   }
-  centre = {widest * 0.5f - 0.3f, -kRowHeight * 0.5f + 2.2f, 0};
-  height = std::max(2 * kRowHeight + 1.0f, (widest + 1.0f) * 720.0f / 1280.0f) * 1.08f;
+  float widest = 0, x = 0;
+  int row = -1;
+  for (const auto& [name, length] : animals) {
+    if (row < 0 || (row < kRows - 1 && x + length * 0.5f > total / kRows)) {
+      widest = std::max(widest, x);
+      ++row;
+      x = 0.6f;
+      const float y = -static_cast<float>(row) * kRowHeight;
+      block(engine, "Metre", nullptr, hs::PrimitiveMesh::box, {0.05f, y + 0.5f, 0},
+            {0.08f, 1.0f, 0.08f}, hs::Color::from_bytes(230, 60, 40));
+      labels.labels.emplace_back("1 m", hs::Vec3{-0.3f, y, 0});
+    }
+    const float y = -static_cast<float>(row) * kRowHeight;
+    x += length * 0.5f;
+    place_animal(engine, name, {x, y, 0}, 90, "idle");
+    labels.labels.emplace_back(name, hs::Vec3{x, y, 0});
+    x += length * 0.5f + kGap;
+  }
+  widest = std::max(widest, x);
+  const float rows_height = kRowHeight * static_cast<float>(row + 1);
+  centre = {widest * 0.5f - 0.3f, -rows_height * 0.5f + kRowHeight * 0.8f, 0};
+  height = std::max(rows_height + 0.4f, (widest + 1.0f) * 720.0f / 1280.0f) * 1.03f;
 }
 
 }  // namespace
@@ -251,6 +261,8 @@ void build_model_viewer_scene(hs::Engine& engine, hs::Scene&) {
   const bool animal = !wanted.empty() && rifle_number(wanted) < 0;
   if (const gameplay::AnimalRig* rig = animal ? gameplay::animal_rig(wanted) : nullptr) {
     hs::SceneObject& stand = engine.create_object("Stand");
+    // It starts three-quarter on, head to the left: the side a person knows an animal by.
+    stand.transform().set_rotation(hs::Quat::euler(0, -120, 0));
     auto& turn = stand.add<ModelTurntable>();
     turn.models = viewer_models();
     turn.index = static_cast<int>(std::find(turn.models.begin(), turn.models.end(), wanted) -

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/engine_fixture.h"
 #include "platform/core/log.h"
+#include "platform/render/render.h"
 #include "platform/services/files.h"
 
 namespace {
@@ -66,6 +68,29 @@ TEST(ModelAssetTest, AMissingModelIsAnErrorOnceAndNoModel) {
   EXPECT_FALSE(hs::model_file_exists("no_such_model"));
   EXPECT_TRUE(hs::model_file_exists("deer"));
   hs::log_set_echo(true);
+}
+
+class NamedModelTest : public hs::testing::EngineTest {};
+
+// A renderer naming a model takes the file's mesh as the scene starts; a name without a
+// file is an error then, and the renderer draws nothing in its place.
+TEST_F(NamedModelTest, ANamedModelComesFromItsFileOrIsAnErrorAtTheStart) {
+  hs::clear_model_cache();
+  auto named = [&](const char* name) -> hs::MeshRenderer& {
+    auto& r = engine->create_object(name).add<hs::MeshRenderer>(hs::PrimitiveMesh::named);
+    r.mesh_name = name;
+    return r;
+  };
+  hs::MeshRenderer& deer = named("deer");
+  hs::MeshRenderer& missing = named("no_such_prop");
+  hs::MeshRenderer& ground = named("terrain");
+  step();
+  EXPECT_TRUE(deer.draws_model());
+  EXPECT_EQ(deer.model->name, "deer");
+  EXPECT_FALSE(missing.draws_model());
+  EXPECT_EQ(log.count_containing("model \"no_such_prop\" cannot be loaded"), 1);
+  EXPECT_FALSE(ground.draws_model());
+  EXPECT_EQ(log.count_containing("\"terrain\""), 0);
 }
 
 }  // namespace

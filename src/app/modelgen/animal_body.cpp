@@ -134,7 +134,7 @@ void head_profile(const std::string& plan, float t, float& rx, float& ry) {
   P p{0.26f, 0.11f, 0.3f, 0.14f, 0.8f};  // hoofed
   if (plan == "cat") p = {0.42f, 0.24f, 0.38f, 0.22f, 1.6f};
   if (plan == "dog") p = {0.33f, 0.1f, 0.32f, 0.12f, 1.0f};
-  if (plan == "bear") p = {0.4f, 0.15f, 0.38f, 0.16f, 1.0f};
+  if (plan == "bear") p = {0.48f, 0.2f, 0.44f, 0.2f, 2.2f};  // a broad skull, a short muzzle
   if (plan == "pig") p = {0.3f, 0.2f, 0.38f, 0.19f, 0.7f};
   if (plan == "ape") p = {0.46f, 0.34f, 0.5f, 0.32f, 1.5f};
   if (plan == "rabbit") p = {0.38f, 0.24f, 0.4f, 0.26f, 1.2f};
@@ -214,6 +214,13 @@ void add_ears(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Detail
     }
     if (s.plan == "ape") base = l.head_pos + Vec3{sx * l.head_rx * 1.25f, l.head_ry * 0.1f, 0};
     const Vec3 dir = Vec3{sx * out, 1.0f - out * 0.4f, -back}.normalized();
+    if (s.has("round_ears")) {
+      // Round ears are small discs standing up, not cones, or a bear grows a fox's ears.
+      const float w = width * s.head;
+      add_ellipsoid(mesh, base + dir * (length * s.head * 0.45f), {w * 0.9f, w, w * 0.45f},
+                    d.small_sides, Skin::rigid(bone), Paint::coated(), proj);
+      continue;
+    }
     const Vec3 tip = base + dir * (length * s.head);
     limb(
         mesh, {base, tip}, {bone, bone},
@@ -235,7 +242,10 @@ void add_leg(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Detail&
   const float thigh = fore ? 1.0f : 1.35f;  // the hind leg's thigh is fuller
   auto radius = [&](float t) {
     if (pillar) return r0 * hs::lerp(1.1f, 0.9f, t) * (t > 0.95f ? 1.05f : 1.0f);
-    const float knee = 0.6f, ankle = 0.42f, foot = hoof ? 0.48f : 0.7f;
+    // A bear stands on heavy legs and broad paws; the runners taper to slim shins.
+    const bool heavy = s.plan == "bear";
+    const float knee = heavy ? 0.85f : 0.6f, ankle = heavy ? 0.72f : 0.42f,
+                foot = hoof ? 0.48f : heavy ? 0.95f : 0.7f;
     if (t < 0.33f) return r0 * hs::lerp(thigh, knee, t / 0.33f);
     if (t < 0.66f) return r0 * hs::lerp(knee, ankle, (t - 0.33f) / 0.33f);
     return r0 * hs::lerp(ankle, foot, (t - 0.66f) / 0.34f);

@@ -91,6 +91,18 @@ PlacedModel place_model(SceneObject& parent, const ModelRef& model) {
   return placed;
 }
 
+void MeshRenderer::on_start() {
+  // "terrain" is the ground's own surface, not a file.
+  if (mesh == PrimitiveMesh::named && !draws_model() && mesh_name != "terrain") {
+    if (ModelRef found = find_model(mesh_name)) {
+      model = found;
+      const MeshChoice choice = first_mesh(*found);
+      model_mesh = choice.mesh;
+      lod_meshes = choice.lods;
+    }
+  }
+}
+
 bool SkinnedMeshRenderer::joint_matrices(std::vector<Mat4>& out) const {
   out.clear();
   if (!skinned() || skin >= static_cast<int>(model->skins.size())) return false;

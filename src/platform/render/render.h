@@ -135,6 +135,10 @@ class MeshRenderer : public Renderer {
   int model_mesh = -1;
   std::vector<int> lod_meshes;
   bool draws_model() const { return model != nullptr && model_mesh >= 0; }
+
+  // A model the scene names must have its file: a missing one is an error as the scene
+  // starts (once per name), and nothing stands in for it.
+  void on_start() override;
 };
 
 // The body of an animated model. It is a mesh renderer to the renderer, and its own kind
