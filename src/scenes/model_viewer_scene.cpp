@@ -76,6 +76,7 @@ class ModelTurntable final : public hs::Component {
   int index = 0;
   int clip = 0;
   float degrees_per_second = 20;
+  float seconds_per_clip = 4;  // the clips play in turn until C takes over
 
   void on_frame() override {
     transform().set_local_rotation(
@@ -88,7 +89,12 @@ class ModelTurntable final : public hs::Component {
       viewer_model() = models[static_cast<std::size_t>(index)];
       engine().load_scene(kModelViewerName);
     }
-    if (in.get_key_down(hs::Key::c)) next_clip();
+    if (in.get_key_down(hs::Key::c)) {
+      by_hand_ = true;
+      next_clip();
+    }
+    clip_time_ += engine().time().delta;
+    if (!by_hand_ && clip_time_ >= seconds_per_clip) next_clip();
   }
 
   void on_overlay(hs::Overlay& overlay) override {
@@ -105,7 +111,11 @@ class ModelTurntable final : public hs::Component {
       if (auto* a = t->object().get_component<hs::Animation>()) return a;
     return nullptr;
   }
+  bool by_hand_ = false;
+  float clip_time_ = 0;
+
   void next_clip() {
+    clip_time_ = 0;
     hs::Animation* a = first_animation();
     if (a && rifle_number(viewer_model()) >= 0) {
       // A rifle works its parts in turn: fire, bolt, reload, then rest.

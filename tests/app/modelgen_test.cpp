@@ -1,5 +1,5 @@
-// The model generator writes the same bytes on every run, and the build's models are what
-// it writes.
+// The model generator writes the same bytes on every run and for any number of threads,
+// and the build's models are what it writes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,19 +18,20 @@ std::vector<char> bytes_of(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-fs::path generate(const std::string& leaf) {
+fs::path generate(const std::string& leaf, int threads) {
   const fs::path out =
       fs::temp_directory_path() / ("huntscope-modelgen-" + std::to_string(::getpid()) + "-" + leaf);
   fs::remove_all(out);
   const std::string command = std::string(HUNTSCOPE_BINARY_DIR) +
                               "/src/huntscope-modelgen --tables " + HUNTSCOPE_SOURCE_DIR +
-                              "/assets/models --out " + out.string() + " > /dev/null";
+                              "/assets/models --out " + out.string() + " --threads " +
+                              std::to_string(threads) + " > /dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return out;
 }
 
-TEST(ModelGeneratorTest, WritesTheSameBytesTwiceAndTheBuildHoldsThem) {
-  const fs::path first = generate("a"), second = generate("b");
+TEST(ModelGeneratorTest, WritesTheSameBytesTwiceOnAnyThreadsAndTheBuildHoldsThem) {
+  const fs::path first = generate("a", 1), second = generate("b", 5);
   const fs::path built = fs::path(HUNTSCOPE_BINARY_DIR) / "assets" / "models";
   int files = 0;
   for (const auto& entry : fs::directory_iterator(first)) {

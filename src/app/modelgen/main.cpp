@@ -3,10 +3,13 @@
 // run, so a changed file always means a changed table or generator.
 //
 //   huntscope-modelgen --tables assets/models --out build/assets/models
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/modelgen/animal.h"
@@ -39,8 +42,24 @@ bool write_if_changed(const fs::path& file, const std::vector<std::uint8_t>& byt
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: huntscope-modelgen --tables DIR --out DIR [--list]\n");
+  std::fprintf(stderr,
+               "usage: huntscope-modelgen --tables DIR --out DIR [--list] [--threads N]\n");
   return 2;
+}
+
+// Each species is built on its own from its row, so any number of threads gives the same
+// models; they are kept in the table's order.
+std::vector<modelgen::AnimalModel> build_animals(const std::vector<modelgen::SpeciesRow>& rows,
+                                                 unsigned threads) {
+  std::vector<modelgen::AnimalModel> built(rows.size());
+  std::vector<std::thread> workers;
+  const unsigned count = std::max(1u, std::min<unsigned>(threads, rows.size()));
+  for (unsigned w = 0; w < count; ++w)
+    workers.emplace_back([&, w] {
+      for (std::size_t i = w; i < rows.size(); i += count) built[i] = modelgen::build_animal(rows[i]);
+    });
+  for (std::thread& t : workers) t.join();
+  return built;
 }
 
 }  // namespace
@@ -48,6 +67,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::string tables, out;
   bool list_only = false;
+  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--tables" && i + 1 < argc)
@@ -56,6 +76,8 @@ int main(int argc, char** argv) {
       out = argv[++i];
     else if (arg == "--list")
       list_only = true;
+    else if (arg == "--threads" && i + 1 < argc)
+      threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
     else
       return usage();
   }
@@ -67,8 +89,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+  std::vector<modelgen::AnimalModel> animals = build_animals(species.species, threads);
   for (const modelgen::SpeciesRow& s : species.species) {
-    modelgen::AnimalModel m = modelgen::build_animal(s);
+    modelgen::AnimalModel m = std::move(animals[files.size()]);
     std::printf("%-14s %5d %5d %5d triangles\n", s.name.c_str(), m.triangles[0], m.triangles[1],
                 m.triangles[2]);
     files.emplace_back(s.name, std::move(m.glb));
