@@ -53,6 +53,8 @@ struct Herd {
       hs::SceneObject& a =
           engine->instantiate(scenes::gameplay::animal_template(s), {i * 6.0f, 0, 0}, {});
       auto* anim = a.get_component<hs::Animation>();
+      // No camera looks at the herd here; the frame must still pose every bone.
+      anim->animate_offscreen = true;
       anim->play("run");
       animations.push_back(anim);
       a.walk_mut([&](hs::SceneObject& o) {
@@ -77,9 +79,18 @@ void BM_BoneUpdateOfThirtyAnimals(benchmark::State& state) {
 }
 BENCHMARK(BM_BoneUpdateOfThirtyAnimals)->Unit(benchmark::kMicrosecond);
 
+// The whole frame round them: every system of the engine (the animals' behaviour, physics,
+// the clips) and then the skin matrices a drawn frame hands the renderer.
 void BM_FrameWithThirtyAnimals(benchmark::State& state) {
   Herd herd(30);
-  for (auto _ : state) herd.engine->run_frames(1, 1.0f / 60);
+  std::vector<hs::Mat4> joints;
+  for (auto _ : state) {
+    herd.engine->run_frames(1, 1.0f / 60);
+    for (hs::SkinnedMeshRenderer* r : herd.bodies) {
+      r->joint_matrices(joints);
+      benchmark::DoNotOptimize(joints.data());
+    }
+  }
 }
 BENCHMARK(BM_FrameWithThirtyAnimals)->Unit(benchmark::kMicrosecond);
 
