@@ -24,6 +24,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> every_model_file(
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.path().extension() == ".glb") paths.push_back(e.path());
   std::sort(paths.begin(), paths.end());
+  files.reserve(paths.size());
   for (const auto& p : paths) files.emplace_back(p.stem().string(), hs::read_bytes(p).value);
   return files;
 }
@@ -50,8 +51,8 @@ struct Herd {
     const auto& species = scenes::gameplay::all_species();
     for (int i = 0; i < count; ++i) {
       const auto& s = species[static_cast<std::size_t>(i) % species.size()];
-      hs::SceneObject& a =
-          engine->instantiate(scenes::gameplay::animal_template(s), {i * 6.0f, 0, 0}, {});
+      hs::SceneObject& a = engine->instantiate(scenes::gameplay::animal_template(s),
+                                               {static_cast<float>(i) * 6.0f, 0, 0}, {});
       auto* anim = a.get_component<hs::Animation>();
       // No camera looks at the herd here; the frame must still pose every bone.
       anim->animate_offscreen = true;

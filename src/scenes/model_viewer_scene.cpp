@@ -198,7 +198,7 @@ void rifle_sheet(hs::Engine& engine, hs::Vec3& centre, float& height) {
 void animal_sheet(hs::Engine& engine, hs::Vec3& centre, float& height) {
   auto& labels = engine.create_object("Labels").add<SheetLabels>();
   constexpr int kRows = 3;
-  constexpr float kGap = 0.7f, kRowHeight = 5.4f;  // the giraffe's head clears the row above
+  constexpr float kGap = 0.7f, kRowHeight = 5.4f;      // the giraffe's head clears the row above
   std::vector<std::pair<std::string, float>> animals;  // name and the width it takes
   float total = 0;
   for (const std::string& name : species_names()) {

@@ -19,7 +19,7 @@ std::vector<char> bytes_of(const fs::path& file) {
 }
 
 fs::path generate(const std::string& leaf, int threads) {
-  const fs::path out =
+  fs::path out =
       fs::temp_directory_path() / ("huntscope-modelgen-" + std::to_string(::getpid()) + "-" + leaf);
   fs::remove_all(out);
   const std::string command = std::string(HUNTSCOPE_BINARY_DIR) +

@@ -230,32 +230,41 @@ void add_ears(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Detail
   }
 }
 
+// A leg's radius along its length (0 the top of the thigh, 1 the foot) for `r0` at the top.
+float leg_radius(const std::string& plan, bool fore, float r0, float t) {
+  const bool pillar = plan == "elephant" || plan == "hippo" || plan == "rhino";
+  if (pillar) return r0 * hs::lerp(1.1f, 0.9f, t) * (t > 0.95f ? 1.05f : 1.0f);
+  const bool hoof = plan == "hoofed" || plan == "giraffe" || plan == "pig";
+  // A bear stands on heavy legs and broad paws; the runners taper to slim shins.
+  const bool heavy = plan == "bear";
+  const float thigh = fore ? 1.0f : 1.35f;  // the hind leg's thigh is fuller
+  const float knee = heavy ? 0.85f : 0.6f;
+  const float ankle = heavy ? 0.72f : 0.42f;
+  float foot = heavy ? 0.95f : 0.7f;
+  if (hoof) foot = 0.48f;
+  if (t < 0.33f) return r0 * hs::lerp(thigh, knee, t / 0.33f);
+  if (t < 0.66f) return r0 * hs::lerp(knee, ankle, (t - 0.33f) / 0.33f);
+  return r0 * hs::lerp(ankle, foot, (t - 0.66f) / 0.34f);
+}
+
 void add_leg(MeshData& mesh, const SpeciesRow& s, const Layout& l, const Detail& d, bool fore,
              bool left, const SideProjection& proj) {
   const Vec3* joints = fore ? l.fore : l.hind;
   std::vector<Vec3> points;
+  points.reserve(4);
   for (int i = 0; i < 4; ++i) points.push_back(left ? joints[i] : mirror(joints[i]));
   const int top = fore ? (left ? kUpperArmL : kUpperArmR) : (left ? kThighL : kThighR);
   const bool pillar = s.plan == "elephant" || s.plan == "hippo" || s.plan == "rhino";
   const bool hoof = s.plan == "hoofed" || s.plan == "giraffe" || s.plan == "pig";
   const float r0 = l.leg_r * (fore ? 1.0f : 1.15f);
-  const float thigh = fore ? 1.0f : 1.35f;  // the hind leg's thigh is fuller
-  auto radius = [&](float t) {
-    if (pillar) return r0 * hs::lerp(1.1f, 0.9f, t) * (t > 0.95f ? 1.05f : 1.0f);
-    // A bear stands on heavy legs and broad paws; the runners taper to slim shins.
-    const bool heavy = s.plan == "bear";
-    const float knee = heavy ? 0.85f : 0.6f, ankle = heavy ? 0.72f : 0.42f,
-                foot = hoof ? 0.48f : heavy ? 0.95f : 0.7f;
-    if (t < 0.33f) return r0 * hs::lerp(thigh, knee, t / 0.33f);
-    if (t < 0.66f) return r0 * hs::lerp(knee, ankle, (t - 0.33f) / 0.33f);
-    return r0 * hs::lerp(ankle, foot, (t - 0.66f) / 0.34f);
-  };
-  const Rgba foot_colour = hoof              ? kHoof
-                           : s.plan == "ape" ? scaled(s.marks, 0.5f)
-                                             : scaled(s.back, 0.6f);
+  auto radius = [&](float t) { return leg_radius(s.plan, fore, r0, t); };
+  Rgba foot_colour = scaled(s.back, 0.6f);
+  if (s.plan == "ape") foot_colour = scaled(s.marks, 0.5f);
+  if (hoof) foot_colour = kHoof;
   const bool dark = s.has("dark_legs");
+  const bool bare_foot = hoof || pillar || s.plan == "ape";
   auto paint = [&](float t) {
-    if ((hoof || pillar || s.plan == "ape") && t > 0.93f) return Paint::plain(foot_colour);
+    if (bare_foot && t > 0.93f) return Paint::plain(foot_colour);
     if (dark && t > 0.45f) return Paint::plain(s.marks);
     return Paint::coated();
   };
@@ -317,68 +326,73 @@ void horn(MeshData& mesh, Vec3 base, const std::vector<Vec3>& steps, float r0, f
   add_tube(mesh, rings, {sides, {0, 0, 1}, true, true}, proj);
 }
 
+// What one side of the head carries (`sx` -1 left, 1 right): antlers, horns, tusks.
+void add_side_features(MeshData& mesh, const SpeciesRow& s, const Layout& l,
+                       const FeatureBones& bones, int sides, float sx, const SideProjection& proj) {
+  const float H = s.head;
+  const Vec3 crown = l.head_pos + Vec3{0, l.head_ry * 0.8f, s.head * 0.05f};
+  const Vec3 at = crown + Vec3{sx * l.head_rx * 0.45f, 0, 0};
+  if (s.has("antlers_small")) {
+    const int b = bones.find("Antlers");
+    const float k = s.shoulder * 0.28f;
+    horn(mesh, at,
+         {{sx * 0.15f * k, 0.45f * k, -0.1f * k},
+          {sx * 0.1f * k, 0.4f * k, 0.12f * k},
+          {sx * 0.02f * k, 0.3f * k, 0.1f * k}},
+         0.022f, 0.008f, b, kBone, sides, proj);
+    horn(mesh, at + Vec3{sx * 0.2f * k, 0.6f * k, -0.05f * k}, {{0, 0.15f * k, 0.25f * k}}, 0.012f,
+         0.005f, b, kBone, sides, proj);
+  }
+  if (s.has("antlers_wide")) {
+    const int b = bones.find("Antlers");
+    const float k = s.shoulder * 0.75f;
+    const Vec3 beam[] = {{sx * 0.18f * k, 0.25f * k, -0.18f * k},
+                         {sx * 0.2f * k, 0.3f * k, -0.1f * k},
+                         {sx * 0.1f * k, 0.3f * k, 0.02f * k},
+                         {sx * 0.0f, 0.2f * k, 0.08f * k}};
+    horn(mesh, at, {beam[0], beam[1], beam[2], beam[3]}, 0.035f, 0.012f, b, kBone, sides, proj);
+    // Tines forward off the beam: brow, bez, trez and the crown.
+    Vec3 p = at;
+    for (int i = 0; i < 4; ++i) {
+      p += beam[i] * (i == 0 ? 0.35f : 1.0f);
+      horn(mesh, p, {{sx * 0.02f * k, 0.1f * k, 0.2f * k}}, 0.02f, 0.006f, b, kBone, sides, proj);
+      if (i == 0) p += beam[0] * 0.65f;
+    }
+  }
+  if (s.has("horns_back")) {
+    const float k = s.shoulder * 0.4f;
+    horn(mesh, at,
+         {{sx * 0.03f * k, 0.35f * k, -0.1f * k},
+          {sx * 0.05f * k, 0.3f * k, -0.25f * k},
+          {sx * 0.02f * k, 0.1f * k, -0.25f * k}},
+         0.018f, 0.004f, bones.find("Horns"), kHorn, sides, proj, true);
+  }
+  if (s.has("ossicones")) {
+    const int b = bones.find("Horns");
+    const Vec3 tip = at + Vec3{sx * 0.03f, 0.14f, -0.03f};
+    horn(mesh, at, {tip - at}, 0.035f, 0.028f, b, s.back, sides, proj);
+    add_ellipsoid(mesh, tip, {0.04f, 0.035f, 0.04f}, sides, Skin::rigid(b), Paint::plain(s.marks),
+                  proj);
+  }
+  if (s.has("tusks")) {
+    const Vec3 from =
+        l.head_tip - l.head_dir * (H * 0.15f) + Vec3{sx * l.head_rx * 0.5f, -0.02f, 0};
+    horn(mesh, from, {{sx * 0.02f, 0.03f, 0.04f}, {sx * 0.01f, 0.05f, -0.005f}}, 0.012f, 0.003f,
+         bones.find("Tusks"), kIvory, sides, proj);
+  }
+  if (s.has("ivory_tusks")) {
+    const Vec3 from =
+        l.head_tip - l.head_dir * (H * 0.25f) + Vec3{sx * l.head_rx * 0.45f, -0.1f * H, 0};
+    horn(mesh, from, {{sx * 0.05f, -0.35f, 0.25f}, {sx * 0.05f, -0.15f, 0.35f}, {0, 0.08f, 0.3f}},
+         0.08f, 0.025f, bones.find("Tusks"), kIvory, sides, proj);
+  }
+}
+
 void add_features(MeshData& mesh, const SpeciesRow& s, const Layout& l, const FeatureBones& bones,
                   const Detail& d, const SideProjection& proj) {
   const float H = s.head;
   const int sides = std::max(3, d.small_sides);
-  const Vec3 crown = l.head_pos + Vec3{0, l.head_ry * 0.8f, s.head * 0.05f};
-  for (float sx : {-1.0f, 1.0f}) {
-    const Vec3 at = crown + Vec3{sx * l.head_rx * 0.45f, 0, 0};
-    if (s.has("antlers_small")) {
-      const int b = bones.find("Antlers");
-      const float k = s.shoulder * 0.28f;
-      horn(mesh, at,
-           {{sx * 0.15f * k, 0.45f * k, -0.1f * k},
-            {sx * 0.1f * k, 0.4f * k, 0.12f * k},
-            {sx * 0.02f * k, 0.3f * k, 0.1f * k}},
-           0.022f, 0.008f, b, kBone, sides, proj);
-      horn(mesh, at + Vec3{sx * 0.2f * k, 0.6f * k, -0.05f * k}, {{0, 0.15f * k, 0.25f * k}},
-           0.012f, 0.005f, b, kBone, sides, proj);
-    }
-    if (s.has("antlers_wide")) {
-      const int b = bones.find("Antlers");
-      const float k = s.shoulder * 0.75f;
-      const Vec3 beam[] = {{sx * 0.18f * k, 0.25f * k, -0.18f * k},
-                           {sx * 0.2f * k, 0.3f * k, -0.1f * k},
-                           {sx * 0.1f * k, 0.3f * k, 0.02f * k},
-                           {sx * 0.0f, 0.2f * k, 0.08f * k}};
-      horn(mesh, at, {beam[0], beam[1], beam[2], beam[3]}, 0.035f, 0.012f, b, kBone, sides, proj);
-      // Tines forward off the beam: brow, bez, trez and the crown.
-      Vec3 p = at;
-      for (int i = 0; i < 4; ++i) {
-        p += beam[i] * (i == 0 ? 0.35f : 1.0f);
-        horn(mesh, p, {{sx * 0.02f * k, 0.1f * k, 0.2f * k}}, 0.02f, 0.006f, b, kBone, sides, proj);
-        if (i == 0) p += beam[0] * 0.65f;
-      }
-    }
-    if (s.has("horns_back")) {
-      const float k = s.shoulder * 0.4f;
-      horn(mesh, at,
-           {{sx * 0.03f * k, 0.35f * k, -0.1f * k},
-            {sx * 0.05f * k, 0.3f * k, -0.25f * k},
-            {sx * 0.02f * k, 0.1f * k, -0.25f * k}},
-           0.018f, 0.004f, bones.find("Horns"), kHorn, sides, proj, true);
-    }
-    if (s.has("ossicones")) {
-      const int b = bones.find("Horns");
-      const Vec3 tip = at + Vec3{sx * 0.03f, 0.14f, -0.03f};
-      horn(mesh, at, {tip - at}, 0.035f, 0.028f, b, s.back, sides, proj);
-      add_ellipsoid(mesh, tip, {0.04f, 0.035f, 0.04f}, sides, Skin::rigid(b), Paint::plain(s.marks),
-                    proj);
-    }
-    if (s.has("tusks")) {
-      const Vec3 from =
-          l.head_tip - l.head_dir * (H * 0.15f) + Vec3{sx * l.head_rx * 0.5f, -0.02f, 0};
-      horn(mesh, from, {{sx * 0.02f, 0.03f, 0.04f}, {sx * 0.01f, 0.05f, -0.005f}}, 0.012f, 0.003f,
-           bones.find("Tusks"), kIvory, sides, proj);
-    }
-    if (s.has("ivory_tusks")) {
-      const Vec3 from =
-          l.head_tip - l.head_dir * (H * 0.25f) + Vec3{sx * l.head_rx * 0.45f, -0.1f * H, 0};
-      horn(mesh, from, {{sx * 0.05f, -0.35f, 0.25f}, {sx * 0.05f, -0.15f, 0.35f}, {0, 0.08f, 0.3f}},
-           0.08f, 0.025f, bones.find("Tusks"), kIvory, sides, proj);
-    }
-  }
+  for (float sx : {-1.0f, 1.0f}) add_side_features(mesh, s, l, bones, sides, sx, proj);
   if (s.has("nose_horns")) {
     const int b = bones.find("Horns");
     const Vec3 front = l.head_tip - l.head_dir * (H * 0.15f) + Vec3{0, l.head_ry * 0.55f, 0};

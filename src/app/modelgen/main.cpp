@@ -42,8 +42,7 @@ bool write_if_changed(const fs::path& file, const std::vector<std::uint8_t>& byt
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: huntscope-modelgen --tables DIR --out DIR [--list] [--threads N]\n");
+  std::fprintf(stderr, "usage: huntscope-modelgen --tables DIR --out DIR [--list] [--threads N]\n");
   return 2;
 }
 
@@ -56,7 +55,8 @@ std::vector<modelgen::AnimalModel> build_animals(const std::vector<modelgen::Spe
   const unsigned count = std::max(1u, std::min<unsigned>(threads, rows.size()));
   for (unsigned w = 0; w < count; ++w)
     workers.emplace_back([&, w] {
-      for (std::size_t i = w; i < rows.size(); i += count) built[i] = modelgen::build_animal(rows[i]);
+      for (std::size_t i = w; i < rows.size(); i += count)
+        built[i] = modelgen::build_animal(rows[i]);
     });
   for (std::thread& t : workers) t.join();
   return built;
