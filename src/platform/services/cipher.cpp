@@ -47,19 +47,35 @@ struct Tables {
   std::array<std::array<std::uint32_t, 256>, 4> td{};
 };
 
+// Powers of the generator 3 of GF(2^8) and their logarithms. They give each inverse in one
+// step (3^k times 3^(255-k) is 1), where a search over every product would cost more
+// compile-time evaluation than clang allows by default.
+struct PowerTables {
+  std::array<std::uint8_t, 255> power{};  // power[k] = 3^k
+  std::array<std::uint8_t, 256> log{};    // log[3^k] = k; log[0] is unused
+};
+
+constexpr PowerTables make_power_tables() {
+  PowerTables p;
+  std::uint8_t value = 1;
+  for (int k = 0; k < 255; ++k) {
+    p.power[k] = value;
+    p.log[value] = static_cast<std::uint8_t>(k);
+    value = static_cast<std::uint8_t>(value ^ xtime(value));  // times 3
+  }
+  return p;
+}
+
+constexpr std::uint8_t gf_inverse(const PowerTables& p, std::uint8_t x) {
+  return x == 0 ? 0 : p.power[(255 - p.log[x]) % 255];
+}
+
 constexpr Tables make_tables() {
   Tables t;
+  const PowerTables powers = make_power_tables();
   // S-box: multiplicative inverse in GF(2^8) followed by the affine map.
   for (int x = 0; x < 256; ++x) {
-    std::uint8_t inverse = 0;
-    if (x != 0) {
-      for (int y = 1; y < 256; ++y) {
-        if (gf_mul(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)) == 1) {
-          inverse = static_cast<std::uint8_t>(y);
-          break;
-        }
-      }
-    }
+    const std::uint8_t inverse = gf_inverse(powers, static_cast<std::uint8_t>(x));
     std::uint8_t s = inverse;
     std::uint8_t r = inverse;
     for (int i = 0; i < 4; ++i) {
@@ -86,6 +102,7 @@ constexpr Tables make_tables() {
 constexpr Tables kTables = make_tables();
 static_assert(kTables.sbox[0x00] == 0x63 && kTables.sbox[0x53] == 0xed);
 static_assert(kTables.inv_sbox[0x63] == 0x00);
+static_assert(kTables.sbox[0x01] == 0x7c && kTables.sbox[0xff] == 0x16);
 
 constexpr int kNb = 8;  // columns in a 256-bit block
 constexpr int kNk = 8;  // words in a 256-bit key
