@@ -145,11 +145,11 @@ std::uint32_t inv_mix_column(std::uint32_t w) {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::array<std::int8_t, 256> make_decode_table() {
-  std::array<std::int8_t, 256> table{};
+constexpr std::array<std::int16_t, 256> make_decode_table() {
+  std::array<std::int16_t, 256> table{};
   for (auto& v : table) v = -1;
   for (int i = 0; i < 64; ++i)
-    table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+    table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int16_t>(i);
   return table;
 }
 constexpr auto kDecode = make_decode_table();
@@ -202,6 +202,17 @@ std::string base64_encode(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+// Appends the bytes of a complete group of four characters, less those its padding stands for.
+void append_group(std::string& out, std::uint32_t group, int padding) {
+  out += static_cast<char>(group >> 16);
+  if (padding < 2) out += static_cast<char>(group >> 8);
+  if (padding < 1) out += static_cast<char>(group);
+}
+
+}  // namespace
+
 CipherResult base64_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size() / 4 * 3);
@@ -231,9 +242,7 @@ CipherResult base64_decode(std::string_view text) {
       ++in_group;
     }
     if (in_group == 4) {
-      out += static_cast<char>(group >> 16);
-      if (padding < 2) out += static_cast<char>(group >> 8);
-      if (padding < 1) out += static_cast<char>(group);
+      append_group(out, group, padding);
       group = 0;
       in_group = 0;
       if (padding > 0) padding = 3;  // marks "final group seen"; any further data is an error
@@ -259,7 +268,7 @@ std::string pbkdf2_hmac_sha1(std::string_view password, std::string_view salt, i
 
 Rijndael256::Rijndael256(const std::uint8_t* key) {
   auto& ek = encrypt_keys_;
-  for (int i = 0; i < kNk; ++i) ek[i] = load_word(key + 4 * i);
+  for (std::ptrdiff_t i = 0; i < kNk; ++i) ek[i] = load_word(key + 4 * i);
   std::uint8_t rcon = 1;
   for (std::size_t i = kNk; i < words; ++i) {
     std::uint32_t temp = ek[i - 1];
@@ -288,10 +297,10 @@ Rijndael256::~Rijndael256() {
 
 // One round for all eight columns, unrolled; E picks row r of column j from column
 // (j + offset_r) mod 8. The tables are indexed by the byte of the source column.
-#define HS_R256_COLUMN(T, src, dst, rk, j, o1, o2, o3)                                         \
-  dst[j] = T[0][byte_of(src[(j) % 8], 0)] ^ T[1][byte_of(src[((j) + (o1)) % 8], 1)] ^          \
-           T[2][byte_of(src[((j) + (o2)) % 8], 2)] ^ T[3][byte_of(src[((j) + (o3)) % 8], 3)] ^ \
-           (rk)[j]
+#define HS_R256_COLUMN(T, src, dst, rk, j, o1, o2, o3)                                           \
+  ((dst)[j] = (T)[0][byte_of((src)[(j) % 8], 0)] ^ (T)[1][byte_of((src)[((j) + (o1)) % 8], 1)] ^ \
+              (T)[2][byte_of((src)[((j) + (o2)) % 8], 2)] ^                                      \
+              (T)[3][byte_of((src)[((j) + (o3)) % 8], 3)] ^ (rk)[j])
 #define HS_R256_ROUND(T, src, dst, rk, o1, o2, o3)  \
   do {                                              \
     HS_R256_COLUMN(T, src, dst, rk, 0, o1, o2, o3); \
@@ -314,7 +323,7 @@ inline void run_rounds(const std::array<std::array<std::uint32_t, 256>, 4>& tabl
                        const std::uint8_t* in, std::uint8_t* out) {
   std::uint32_t a[8];
   std::uint32_t b[8];
-  for (int j = 0; j < 8; ++j) a[j] = load_word(in + 4 * j) ^ rk[j];
+  for (std::ptrdiff_t j = 0; j < 8; ++j) a[j] = load_word(in + 4 * j) ^ rk[j];
   // 13 full rounds: six pairs and one more, alternating the two state buffers.
   for (int pair = 0; pair < 6; ++pair) {
     HS_R256_ROUND(table, a, b, rk + 8, O1, O2, O3);
@@ -323,7 +332,7 @@ inline void run_rounds(const std::array<std::array<std::uint32_t, 256>, 4>& tabl
   }
   HS_R256_ROUND(table, a, b, rk + 8, O1, O2, O3);
   rk += 16;
-  for (int j = 0; j < 8; ++j) {
+  for (std::ptrdiff_t j = 0; j < 8; ++j) {
     const std::uint32_t w =
         pack(last[byte_of(b[j], 0)], last[byte_of(b[(j + O1) % 8], 1)],
              last[byte_of(b[(j + O2) % 8], 2)], last[byte_of(b[(j + O3) % 8], 3)]);
