@@ -107,9 +107,11 @@ class ModelTurntable final : public hs::Component {
 
  private:
   hs::Animation* first_animation() {
-    for (hs::Transform* t = &transform(); t; t = t->child_count() ? &t->child(0) : nullptr)
-      if (auto* a = t->object().get_component<hs::Animation>()) return a;
-    return nullptr;
+    hs::Animation* found = nullptr;
+    object().walk_mut([&](hs::SceneObject& o) {
+      if (!found) found = o.get_component<hs::Animation>();
+    });
+    return found;
   }
   bool by_hand_ = false;
   float clip_time_ = 0;
@@ -119,7 +121,7 @@ class ModelTurntable final : public hs::Component {
     hs::Animation* a = first_animation();
     if (a && rifle_number(viewer_model()) >= 0) {
       // A rifle works its parts in turn: fire, bolt, reload, then rest.
-      static const char* const kRifleClips[] = {"Shoot", "Bolt", "Reload", "Idle"};
+      static const char* const kRifleClips[] = {"Idle", "Shoot", "Bolt", "Reload"};
       clip = (clip + 1) % 4;
       a->play(kRifleClips[clip]);
       return;
