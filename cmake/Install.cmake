@@ -23,8 +23,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # Shared libraries are found by dpkg-shlibdeps; these are loaded at run time or read as files:
-# libGL (SDL opens it for the window's GLX context), EGL (off-screen drawing), the Mesa
-# drivers behind both, and the font the HUD is drawn with.
+# the OpenGL and EGL drivers, and the font the HUD is drawn with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libegl1, fonts-dejavu-core")
 include(CPack)

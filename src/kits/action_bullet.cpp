@@ -26,10 +26,10 @@ Ballistics::AtRange fly_level(const Ballistics& b, float range, float angle) {
       float f = (range - before.z) / (p.z - before.z);
       Vec3 at = lerp(before, p, f);
       Vec3 speed = lerp(v_before, v, f);
-      return {range, -at.y, t - Ballistics::kSubStep * (1 - f), speed.length()};
+      return {range, -at.y, t - Ballistics::kSubStep * (1 - f), speed.length(), at.x};
     }
   }
-  return {range, -p.y, t, v.length()};
+  return {range, -p.y, t, v.length(), p.x};
 }
 }  // namespace
 
@@ -40,7 +40,10 @@ void Ballistics::advance(Vec3& position, Vec3& velocity, float dt) const {
     return;
   }
   const Vec3 g{0, -gravity, 0};
-  auto accel = [&](Vec3 v) { return g - v * (drag * v.length()); };
+  auto accel = [&](Vec3 v) {
+    const Vec3 through_air = v - wind;
+    return g - through_air * (drag * through_air.length());
+  };
   while (dt > 1e-9f) {
     float h = std::min(dt, kSubStep);
     // Midpoint rule: the drag changes fast enough near the muzzle for Euler to drift.
@@ -53,8 +56,10 @@ void Ballistics::advance(Vec3& position, Vec3& velocity, float dt) const {
 
 float Ballistics::zero_angle() const {
   if (zero_range <= 0 || (gravity <= 0 && drag <= 0)) return 0.0f;
+  Ballistics calm = *this;
+  calm.wind = {};
   float angle = 0;
-  for (int i = 0; i < 4; ++i) angle += fly_level(*this, zero_range, angle).drop / zero_range;
+  for (int i = 0; i < 4; ++i) angle += fly_level(calm, zero_range, angle).drop / zero_range;
   return angle;
 }
 
@@ -68,8 +73,13 @@ Vec3 Ballistics::launch_direction(Vec3 sight, Vec3 up) const {
 }
 
 Ballistics::AtRange Ballistics::at_range(float range) const {
-  AtRange r = fly_level(*this, range, zero_angle());
-  return r;
+  return at_range_in_crosswind(range, 0.0f);
+}
+
+Ballistics::AtRange Ballistics::at_range_in_crosswind(float range, float crosswind) const {
+  Ballistics air = *this;
+  air.wind = {crosswind, 0, 0};  // the level flight's frame: x to the right, z ahead
+  return fly_level(air, range, zero_angle());
 }
 
 void Ballistics::for_each_piece(Vec3 from, Vec3 velocity, float length, float piece_time,

@@ -46,6 +46,9 @@ struct Ballistics {
   // The sight is zeroed here: the bore is raised so the path crosses the line of sight at this
   // range. 0: the round leaves along the line of sight.
   float zero_range = 0.0f;
+  // The air's own motion, m/s: the drag works on the round's speed through the air, so a
+  // crosswind carries it sideways. The sight is zeroed in still air.
+  Vec3 wind{};
 
   // One stretch of `dt` seconds of flight, in sub-steps of at most kSubStep.
   void advance(Vec3& position, Vec3& velocity, float dt) const;
@@ -54,12 +57,16 @@ struct Ballistics {
   // The direction a round leaves in when the sight looks along `sight` (with `up` above it).
   Vec3 launch_direction(Vec3 sight, Vec3 up) const;
 
-  // A round fired level at a mark `range` metres off: how far below the line of sight it
-  // passes (metres), when it gets there (seconds) and how fast it still is (m/s).
+  // A round fired level at a mark `range` metres off in still air: how far below the line of
+  // sight it passes (metres), when it gets there (seconds) and how fast it still is (m/s).
   struct AtRange {
     float range = 0, drop = 0, time = 0, speed = 0;
+    float drift = 0;  // metres to the right of the line of sight
   };
   AtRange at_range(float range) const;
+  // The same with a wind blowing square across the shot at `crosswind` m/s (to the right
+  // when positive): `drift` is how far it carries the round.
+  AtRange at_range_in_crosswind(float range, float crosswind) const;
 
   // Visits the arc of a round leaving `from` at `velocity` as straight pieces of
   // `piece_time` seconds until `length` metres are covered or `visit` returns false.

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "bulletcam/camRAy.h"
+#include "core/GlobalScripts.h"
 #include "core/SavedProgress.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
+#include "rifle/MissionWind.h"
 
 namespace {
 void show(const hs::Ref<hs::Image>& image, bool shown) {
@@ -163,7 +165,9 @@ void Gun::on_frame() {
   hs::FPSController* motor = FPSmotor.get();
   hs::Camera* cam = NormalCamera.get();
   if (HideGunWhileZooming && motor && cam && cam->enabled()) motor->HideGun(!Zooming);
-  // The aim ray follows the arc of the rifle in hand.
+  // The mission's wind carries the round; the aim ray follows the arc of the rifle in hand
+  // through it.
+  Ballistic.wind = MissionWind::Of(GlobalScripts::CurrLevelIndex).velocity();
   if (Active && cam)
     if (auto* aim = cam->get_component<camRAy>()) aim->arc = Ballistic;
   hs::Animation* anim = get_component<hs::Animation>();

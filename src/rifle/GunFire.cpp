@@ -94,6 +94,7 @@ void Gun::LaunchBullet() {
   hs::Transform& view = cam->transform();
   hs::SceneObject& b = engine().instantiate(Bullets, launch, view.rotation());
   bullet = &b;
+  if (auto* flight = b.get_component<hs::ActionBullet>()) flight->ballistics.wind = Ballistic.wind;
   restorePending_ = true;
   auto spread = [this] { return static_cast<float>(hs::random::range(-Spread, Spread)); };
   float r1 = spread(), r2 = spread(), r3 = spread();

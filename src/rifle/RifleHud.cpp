@@ -1,5 +1,8 @@
 #include "rifle/RifleHud.h"
 
+#include "core/GlobalScripts.h"
+#include "rifle/MissionWind.h"
+
 namespace {
 const hs::Color kBreathFull = hs::Color::from_bytes(120, 200, 255);
 const hs::Color kBreathLow = hs::Color::from_bytes(255, 110, 80);
@@ -22,11 +25,13 @@ void RifleHud::on_late_frame() {
     if (shown_gun_) switched_at_ = hs::time().real_time;
     shown_gun_ = hs::Ref<Gun>(gun);
   }
-  if (hs::Text* ammo = AmmoText.get()) ammo->text = gun ? AmmoLine(gun->Clip + gun->AmmoIn, gun->AmmoPack, gun->InfinityAmmo) : "";
+  if (hs::Text* ammo = AmmoText.get())
+    ammo->text = gun ? AmmoLine(gun->Clip + gun->AmmoIn, gun->AmmoPack, gun->InfinityAmmo) : "";
   if (hs::Text* hint = SkipHint.get()) hint->object().set_active(gun && gun->InBulletTime());
   if (!gun) return;
   ShowStatus(*gun);
   ShowBreath(*gun);
+  ShowWind(*gun);
 }
 
 void RifleHud::ShowStatus(const Gun& gun) {
@@ -52,4 +57,15 @@ void RifleHud::ShowBreath(const Gun& gun) {
     fill->set_fill_amount(left);
     fill->color = left < kBreathLowBelow ? kBreathLow : kBreathFull;
   }
+}
+
+void RifleHud::ShowWind(const Gun& gun) {
+  hs::Text* text = WindText.get();
+  if (!text) return;
+  const hs::Camera* cam = gun.NormalCamera.get();
+  const std::string line = cam ? MissionWind::Of(GlobalScripts::CurrLevelIndex)
+                                     .Line(cam->transform().forward(), cam->transform().right())
+                               : std::string();
+  text->object().set_active(!line.empty());
+  text->text = line;
 }

@@ -16,6 +16,7 @@ class RifleHud : public hs::Component {
   hs::Ref<hs::SceneObject> BreathGauge;
   hs::Ref<hs::Image> BreathFill;
   hs::Ref<hs::Text> SkipHint;  // small, while a shot is shown in bullet time
+  hs::Ref<hs::Text> WindText;  // the mission's wind as the hunter faces it; hidden in still air
 
   // "AMMO 4 / 90": cartridges ready to fire (magazine and chamber) and the reserve; the
   // reserve is left out when reloads never use it up.
@@ -26,6 +27,7 @@ class RifleHud : public hs::Component {
  private:
   void ShowStatus(const Gun& gun);
   void ShowBreath(const Gun& gun);
+  void ShowWind(const Gun& gun);
 
   hs::Ref<Gun> shown_gun_;
   double switched_at_ = -1e9;

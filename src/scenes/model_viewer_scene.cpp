@@ -107,11 +107,9 @@ class ModelTurntable final : public hs::Component {
 
  private:
   hs::Animation* first_animation() {
-    hs::Animation* found = nullptr;
-    object().walk_mut([&](hs::SceneObject& o) {
-      if (!found) found = o.get_component<hs::Animation>();
-    });
-    return found;
+    for (hs::Transform* t = &transform(); t; t = t->child_count() ? &t->child(0) : nullptr)
+      if (auto* a = t->object().get_component<hs::Animation>()) return a;
+    return nullptr;
   }
   bool by_hand_ = false;
   float clip_time_ = 0;
@@ -121,7 +119,7 @@ class ModelTurntable final : public hs::Component {
     hs::Animation* a = first_animation();
     if (a && rifle_number(viewer_model()) >= 0) {
       // A rifle works its parts in turn: fire, bolt, reload, then rest.
-      static const char* const kRifleClips[] = {"Idle", "Shoot", "Bolt", "Reload"};
+      static const char* const kRifleClips[] = {"Shoot", "Bolt", "Reload", "Idle"};
       clip = (clip + 1) % 4;
       a->play(kRifleClips[clip]);
       return;
@@ -148,7 +146,7 @@ class SheetLabels final : public hs::Component {
       const hs::Vec3 p = cam->world_to_screen_point(at);
       if (p.z <= 0) continue;
       hs::OverlayStyle style = hs::Overlay::box_style();
-      overlay.label({p.x - 140, p.y + 4, 280, 20}, text, style);
+      overlay.label({p.x - 70, p.y + 4, 140, 20}, text, style);
     }
   }
 };
@@ -169,19 +167,6 @@ hs::SceneObject& rifle_on_stand(hs::Engine& engine, int number) {
   return rifle;
 }
 
-// How a rifle's file works its action: a lever, a bolt that turns before it runs back, or a
-// carrier that only runs back.
-std::string action_of(int number) {
-  const hs::ModelRef m = hs::find_model(rifle::rifle_model_name(number));
-  if (!m) return "no model";
-  if (m->find_node("Lever") >= 0) return "lever action";
-  const hs::ModelClip* bolt = m->find_clip("Bolt");
-  if (bolt)
-    for (const hs::PartTrack& t : bolt->clip->parts)
-      if (t.part == "Body/Bolt" && t.turns) return "bolt action";
-  return "semi-automatic";
-}
-
 // The six rifles in two columns, muzzles to the right, at one scale beside a one-metre bar,
 // each named under it. Returns the middle of the sheet and its height for the camera.
 void rifle_sheet(hs::Engine& engine, hs::Vec3& centre, float& height) {
@@ -196,7 +181,7 @@ void rifle_sheet(hs::Engine& engine, hs::Vec3& centre, float& height) {
     rifle.transform().set_position({x, y, 0});
     rifle.transform().set_rotation(hs::Quat::euler(0, 90, 0));
     rifle::place_rifle(rifle, i, false);
-    labels.labels.emplace_back(std::to_string(i) + "  " + table.at(i).name + ",  " + action_of(i),
+    labels.labels.emplace_back(std::to_string(i) + "  " + table.at(i).name,
                                hs::Vec3{x + 0.1f, y - 0.17f, 0});
   }
   const float bottom = -static_cast<float>(rows - 1) * kRow - 0.3f;

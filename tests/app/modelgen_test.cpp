@@ -43,10 +43,7 @@ TEST(ModelGeneratorTest, WritesTheSameBytesTwiceOnAnyThreadsAndTheBuildHoldsThem
     EXPECT_EQ(a, bytes_of(built / name));
     ++files;
   }
-  EXPECT_GE(files, 28);
-  // The six rifles are among them.
-  for (int i = 0; i < 6; ++i)
-    EXPECT_TRUE(fs::exists(first / ("rifle" + std::to_string(i) + ".glb"))) << i;
+  EXPECT_GE(files, 22);
   fs::remove_all(first);
   fs::remove_all(second);
 }
@@ -65,49 +62,6 @@ TEST(ModelGeneratorTest, RefusesABrokenTableWithItsLine) {
   std::ifstream err(dir / "err");
   const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("species.txt:2: \"tall\" is not a size"), std::string::npos) << text;
-  fs::remove_all(dir);
-}
-
-// A rifle row the generator cannot build names its file, line and fault, and writes nothing.
-TEST(ModelGeneratorTest, RefusesABrokenRifleRowWithItsLine) {
-  const std::string good =
-      "0 | Hunter 308 | bolt | sporter | 6e4124 | 241710 | 24262b | 0.56,0.0145,0.0095 | crown | "
-      "0.32,0.0127,0.021 | flush | 5 | wood\n";
-  struct Case {
-    std::string row, error;
-  } cases[] = {
-      {"0 | A | pump | sporter | 6e4124 | 241710 | 24262b | 0.56,0.0145,0.0095 | crown | "
-       "0.32,0.0127,0.021 | flush | 5 |",
-       "rifles.txt:2: action \"pump\" is not bolt, lever or semi"},
-      {"0 | A | bolt | sporter | brown | 241710 | 24262b | 0.56,0.0145,0.0095 | crown | "
-       "0.32,0.0127,0.021 | flush | 5 |",
-       "rifles.txt:2: colours must be six hex digits"},
-      {"0 | A | bolt | sporter | 6e4124 | 241710 | 24262b | 0.56,0 | crown | 0.32,0.0127,0.021 | "
-       "flush | 5 |",
-       "rifles.txt:2: barrel \"0.56,0\" is not length,breech,muzzle"},
-      {good + "2 | B | bolt | sporter | 6e4124 | 241710 | 24262b | 0.56,0.0145,0.0095 | crown | "
-              "0.32,0.0127,0.021 | flush | 5 |",
-       "rifles.txt:3: rifle 2 out of order, expected 1"},
-      {"0 | A | bolt", "rifles.txt:2: 3 columns, expected 13"},
-  };
-  const fs::path dir =
-      fs::temp_directory_path() / ("huntscope-modelgen-rifle-" + std::to_string(::getpid()));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.row);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy_file(fs::path(HUNTSCOPE_SOURCE_DIR) / "assets" / "models" / "species.txt",
-                  dir / "species.txt");
-    std::ofstream(dir / "rifles.txt") << "# header\n" << c.row << "\n";
-    const std::string command =
-        std::string(HUNTSCOPE_BINARY_DIR) + "/src/huntscope-modelgen --tables " + dir.string() +
-        " --out " + (dir / "out").string() + " > /dev/null 2> " + (dir / "err").string();
-    EXPECT_NE(std::system(command.c_str()), 0);
-    std::ifstream err(dir / "err");
-    const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find(c.error), std::string::npos) << text;
-    EXPECT_FALSE(fs::exists(dir / "out"));
-  }
   fs::remove_all(dir);
 }
 

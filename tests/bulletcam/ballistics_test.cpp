@@ -71,4 +71,31 @@ TEST(BallisticsTest, ARoundThatNeitherFallsNorSlowsFliesAlongTheSight) {
   EXPECT_LT(zeroed.y, 0.002f);
 }
 
+// A crosswind carries the round downwind, more the further it flies (a .308 in a 4 m/s wind
+// drifts about 2 cm at 100 m and about 20 cm at 300 m); a wind along the shot carries it
+// nowhere sideways, and the sight's zero is the still-air one whatever blows.
+TEST(BallisticsTest, ACrosswindCarriesTheRoundDownwindMoreTheFurtherItFlies) {
+  const hs::Ballistics b = three_oh_eight();
+  const float near = b.at_range_in_crosswind(100, 4).drift;
+  const float far = b.at_range_in_crosswind(300, 4).drift;
+  EXPECT_GT(near, 0.015f);
+  EXPECT_LT(near, 0.04f);
+  EXPECT_GT(far, 0.15f);
+  EXPECT_LT(far, 0.32f);
+  EXPECT_NEAR(b.at_range_in_crosswind(300, -4).drift, -far, 1e-3f) << "from the other side";
+  EXPECT_FLOAT_EQ(b.at_range(300).drift, 0.0f);
+  hs::Ballistics windy = b;
+  windy.wind = {0, 0, -6};  // straight into the hunter's face
+  EXPECT_FLOAT_EQ(windy.zero_angle(), b.zero_angle());
+  hs::Vec3 p{}, v = hs::Vec3{0, 0, 1} * b.muzzle_velocity;
+  windy.advance(p, v, 0.4f);
+  EXPECT_NEAR(p.x, 0.0f, 1e-4f);
+  // The same wind square across the flight: the advance itself carries the round.
+  windy.wind = {4, 0, 0};
+  p = {};
+  v = hs::Vec3{0, 0, 1} * b.muzzle_velocity;
+  windy.advance(p, v, b.at_range(300).time);
+  EXPECT_NEAR(p.x, far, 0.02f);
+}
+
 }  // namespace

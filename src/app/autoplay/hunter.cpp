@@ -247,7 +247,13 @@ void Hunter::aim(const Eyes& eyes, Hands& hands, double now) {
   const Ballistics::AtRange path = holdover(range);
   const float flight = path.time + kTriggerDelay;
   const Vec3 lead = velocity_ * flight;
-  const Vec3 aim_point = seen_at + lead + Vec3{0, path.drop, 0};
+  // And held into the wind the HUD shows, by as far as it carries the round on the way.
+  const Vec3 right = cam.transform().right();
+  const float crosswind = dot(rifle_flight().wind, right);
+  const float drift = std::fabs(crosswind) > 0.01f
+                          ? rifle_flight().at_range_in_crosswind(range, crosswind).drift
+                          : 0;
+  const Vec3 aim_point = seen_at + lead + Vec3{0, path.drop, 0} - right * drift;
   const Vec3 to = aim_point - cam.transform().position();
   const Vec3 screen = cam.world_to_screen_point(aim_point);
   const auto width = static_cast<float>(cam.pixel_width());

@@ -88,12 +88,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "huntscope-modelgen: %s\n", species.error.c_str());
     return 1;
   }
-  // Both tables are read before anything is built, so a bad row stops the run at once.
-  const modelgen::RifleTableRead rifles = modelgen::read_rifles(tables + "/rifles.txt");
-  if (!rifles.error.empty()) {
-    std::fprintf(stderr, "huntscope-modelgen: %s\n", rifles.error.c_str());
-    return 1;
-  }
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
   std::vector<modelgen::AnimalModel> animals = build_animals(species.species, threads);
   for (const modelgen::SpeciesRow& s : species.species) {
@@ -101,6 +95,11 @@ int main(int argc, char** argv) {
     std::printf("%-14s %5d %5d %5d triangles\n", s.name.c_str(), m.triangles[0], m.triangles[1],
                 m.triangles[2]);
     files.emplace_back(s.name, std::move(m.glb));
+  }
+  const modelgen::RifleTableRead rifles = modelgen::read_rifles(tables + "/rifles.txt");
+  if (!rifles.error.empty()) {
+    std::fprintf(stderr, "huntscope-modelgen: %s\n", rifles.error.c_str());
+    return 1;
   }
   for (const modelgen::RifleRow& r : rifles.rifles) {
     modelgen::RifleModel m = modelgen::build_rifle(r);

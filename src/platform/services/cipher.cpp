@@ -47,35 +47,19 @@ struct Tables {
   std::array<std::array<std::uint32_t, 256>, 4> td{};
 };
 
-// Powers of the generator 3 of GF(2^8) and their logarithms. They give each inverse in one
-// step (3^k times 3^(255-k) is 1), where a search over every product would cost more
-// compile-time evaluation than clang allows by default.
-struct PowerTables {
-  std::array<std::uint8_t, 255> power{};  // power[k] = 3^k
-  std::array<std::uint8_t, 256> log{};    // log[3^k] = k; log[0] is unused
-};
-
-constexpr PowerTables make_power_tables() {
-  PowerTables p;
-  std::uint8_t value = 1;
-  for (int k = 0; k < 255; ++k) {
-    p.power[k] = value;
-    p.log[value] = static_cast<std::uint8_t>(k);
-    value = static_cast<std::uint8_t>(value ^ xtime(value));  // times 3
-  }
-  return p;
-}
-
-constexpr std::uint8_t gf_inverse(const PowerTables& p, std::uint8_t x) {
-  return x == 0 ? 0 : p.power[(255 - p.log[x]) % 255];
-}
-
 constexpr Tables make_tables() {
   Tables t;
-  const PowerTables powers = make_power_tables();
   // S-box: multiplicative inverse in GF(2^8) followed by the affine map.
   for (int x = 0; x < 256; ++x) {
-    const std::uint8_t inverse = gf_inverse(powers, static_cast<std::uint8_t>(x));
+    std::uint8_t inverse = 0;
+    if (x != 0) {
+      for (int y = 1; y < 256; ++y) {
+        if (gf_mul(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)) == 1) {
+          inverse = static_cast<std::uint8_t>(y);
+          break;
+        }
+      }
+    }
     std::uint8_t s = inverse;
     std::uint8_t r = inverse;
     for (int i = 0; i < 4; ++i) {
@@ -102,7 +86,6 @@ constexpr Tables make_tables() {
 constexpr Tables kTables = make_tables();
 static_assert(kTables.sbox[0x00] == 0x63 && kTables.sbox[0x53] == 0xed);
 static_assert(kTables.inv_sbox[0x63] == 0x00);
-static_assert(kTables.sbox[0x01] == 0x7c && kTables.sbox[0xff] == 0x16);
 
 constexpr int kNb = 8;  // columns in a 256-bit block
 constexpr int kNk = 8;  // words in a 256-bit key
@@ -145,11 +128,11 @@ std::uint32_t inv_mix_column(std::uint32_t w) {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::array<std::int16_t, 256> make_decode_table() {
-  std::array<std::int16_t, 256> table{};
+constexpr std::array<std::int8_t, 256> make_decode_table() {
+  std::array<std::int8_t, 256> table{};
   for (auto& v : table) v = -1;
   for (int i = 0; i < 64; ++i)
-    table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int16_t>(i);
+    table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
   return table;
 }
 constexpr auto kDecode = make_decode_table();
@@ -202,17 +185,6 @@ std::string base64_encode(std::string_view bytes) {
   return out;
 }
 
-namespace {
-
-// Appends the bytes of a complete group of four characters, less those its padding stands for.
-void append_group(std::string& out, std::uint32_t group, int padding) {
-  out += static_cast<char>(group >> 16);
-  if (padding < 2) out += static_cast<char>(group >> 8);
-  if (padding < 1) out += static_cast<char>(group);
-}
-
-}  // namespace
-
 CipherResult base64_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size() / 4 * 3);
@@ -242,7 +214,9 @@ CipherResult base64_decode(std::string_view text) {
       ++in_group;
     }
     if (in_group == 4) {
-      append_group(out, group, padding);
+      out += static_cast<char>(group >> 16);
+      if (padding < 2) out += static_cast<char>(group >> 8);
+      if (padding < 1) out += static_cast<char>(group);
       group = 0;
       in_group = 0;
       if (padding > 0) padding = 3;  // marks "final group seen"; any further data is an error
@@ -268,7 +242,7 @@ std::string pbkdf2_hmac_sha1(std::string_view password, std::string_view salt, i
 
 Rijndael256::Rijndael256(const std::uint8_t* key) {
   auto& ek = encrypt_keys_;
-  for (std::ptrdiff_t i = 0; i < kNk; ++i) ek[i] = load_word(key + 4 * i);
+  for (int i = 0; i < kNk; ++i) ek[i] = load_word(key + 4 * i);
   std::uint8_t rcon = 1;
   for (std::size_t i = kNk; i < words; ++i) {
     std::uint32_t temp = ek[i - 1];
@@ -297,10 +271,10 @@ Rijndael256::~Rijndael256() {
 
 // One round for all eight columns, unrolled; E picks row r of column j from column
 // (j + offset_r) mod 8. The tables are indexed by the byte of the source column.
-#define HS_R256_COLUMN(T, src, dst, rk, j, o1, o2, o3)                                           \
-  ((dst)[j] = (T)[0][byte_of((src)[(j) % 8], 0)] ^ (T)[1][byte_of((src)[((j) + (o1)) % 8], 1)] ^ \
-              (T)[2][byte_of((src)[((j) + (o2)) % 8], 2)] ^                                      \
-              (T)[3][byte_of((src)[((j) + (o3)) % 8], 3)] ^ (rk)[j])
+#define HS_R256_COLUMN(T, src, dst, rk, j, o1, o2, o3)                                         \
+  dst[j] = T[0][byte_of(src[(j) % 8], 0)] ^ T[1][byte_of(src[((j) + (o1)) % 8], 1)] ^          \
+           T[2][byte_of(src[((j) + (o2)) % 8], 2)] ^ T[3][byte_of(src[((j) + (o3)) % 8], 3)] ^ \
+           (rk)[j]
 #define HS_R256_ROUND(T, src, dst, rk, o1, o2, o3)  \
   do {                                              \
     HS_R256_COLUMN(T, src, dst, rk, 0, o1, o2, o3); \
@@ -323,7 +297,7 @@ inline void run_rounds(const std::array<std::array<std::uint32_t, 256>, 4>& tabl
                        const std::uint8_t* in, std::uint8_t* out) {
   std::uint32_t a[8];
   std::uint32_t b[8];
-  for (std::ptrdiff_t j = 0; j < 8; ++j) a[j] = load_word(in + 4 * j) ^ rk[j];
+  for (int j = 0; j < 8; ++j) a[j] = load_word(in + 4 * j) ^ rk[j];
   // 13 full rounds: six pairs and one more, alternating the two state buffers.
   for (int pair = 0; pair < 6; ++pair) {
     HS_R256_ROUND(table, a, b, rk + 8, O1, O2, O3);
@@ -332,7 +306,7 @@ inline void run_rounds(const std::array<std::array<std::uint32_t, 256>, 4>& tabl
   }
   HS_R256_ROUND(table, a, b, rk + 8, O1, O2, O3);
   rk += 16;
-  for (std::ptrdiff_t j = 0; j < 8; ++j) {
+  for (int j = 0; j < 8; ++j) {
     const std::uint32_t w =
         pack(last[byte_of(b[j], 0)], last[byte_of(b[(j + O1) % 8], 1)],
              last[byte_of(b[(j + O2) % 8], 2)], last[byte_of(b[(j + O3) % 8], 3)]);

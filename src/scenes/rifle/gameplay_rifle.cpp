@@ -121,6 +121,10 @@ void build_rifle_readouts(hs::Engine& engine, hs::SceneObject& canvas) {
   skip.color = hs::Color(1, 1, 1, 0.85f);
   skip.object().set_active(false);
   readouts.SkipHint = skip;
+  // Under the mission's title, where the hunter looks before a long shot.
+  hs::Text& wind = kit::label(engine, "WindText", canvas, "", {0, 282}, {600, 32}, 22);
+  wind.object().set_active(false);
+  readouts.WindText = wind;
   readouts.BreathFill = fill;
 }
 
