@@ -83,6 +83,7 @@ void GamePlay_UI_Handler_Tarn::on_start() {
   if (rig && spot) {
     rig->transform().set_position(spot->transform().position());
     rig->transform().set_rotation(spot->transform().rotation());
+    if (hs::Transform* stand = spot->transform().find("Stand")) stand->object().set_active(true);
   } else if (rig) {
     hs::log_warning("GamePlay_UI_Handler_Tarn: no player spawn point for mission " +
                     std::to_string(L));

@@ -10,6 +10,8 @@
 #include "missions/gameplay_fixture.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
+#include "platform/render/model_asset.h"
+#include "platform/render/render.h"
 #include "platform/services/files.h"
 #include "scenes/gameplay/nav_mesh_baker.h"
 
@@ -146,6 +148,29 @@ TEST_F(SpawnSceneTest, EveryStandOverlooksEverySpawnPoint) {
         }
     EXPECT_EQ(blocked, 0) << "environment " << mode;
   }
+}
+
+// The hunter stands in the mission's own stand, drawn from the generated model; the other
+// missions' stands are not put up.
+TEST_F(SpawnSceneTest, TheHunterStandsInTheMissionsStand) {
+  load(4);
+  step();  // the stand goes up as the mission starts and takes its model the frame after
+  int standing = 0;
+  for (auto& point : levels().PlayerPostions) {
+    hs::Transform* stand = point->transform().find("Stand");
+    ASSERT_NE(stand, nullptr) << point->name();
+    if (!stand->object().active_self()) continue;
+    ++standing;
+    auto* look = stand->object().get_component<hs::MeshRenderer>();
+    ASSERT_NE(look, nullptr);
+    ASSERT_TRUE(look->draws_model());
+    EXPECT_EQ(look->model->name, "stand");
+    EXPECT_LT(
+        hs::distance(point->transform().position(), engine->find("Player")->transform().position()),
+        0.5f);
+  }
+  EXPECT_EQ(standing, 1);
+  EXPECT_EQ(log.count_containing("cannot be loaded"), 0);
 }
 
 // The navigation mesh of the hunting ground is built once: a restart of the mission finds

@@ -14,6 +14,7 @@
 
 #include "app/modelgen/animal.h"
 #include "app/modelgen/rifle.h"
+#include "app/modelgen/stand.h"
 #include "app/modelgen/tables.h"
 
 namespace {
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
     std::printf("%-14s %5d triangles (%s)\n", m.file.c_str(), m.triangles, r.name.c_str());
     files.emplace_back(m.file, std::move(m.glb));
   }
+  modelgen::StandModel stand = modelgen::build_stand();
+  std::printf("%-14s %5d triangles\n", "stand", stand.triangles);
+  files.emplace_back("stand", std::move(stand.glb));
   if (list_only) {
     for (const auto& f : files) std::printf("%s\n", f.first.c_str());
     return 0;

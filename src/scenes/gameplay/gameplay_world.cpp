@@ -120,6 +120,10 @@ void player_spawn_points(hs::Engine& engine, hs::SceneObject& root) {
     hs::SceneObject& p = engine.create_object("PlayerPoint" + std::to_string(i), &root);
     p.transform().set_position({x, ground_height(x, z), z});
     p.transform().set_rotation(hs::Quat::euler(0, -x * 0.05f, 0));
+    // The hunter's stand, put up where the mission's hunter stands (the others stay away).
+    hs::SceneObject& stand = engine.create_object("Stand", &p);
+    stand.add<hs::MeshRenderer>(hs::PrimitiveMesh::named).mesh_name = "stand";
+    stand.set_active(false);
   }
 }
 
