@@ -75,20 +75,21 @@ hs::SceneObject& point(hs::Engine& engine, hs::SceneObject& parent, const std::s
 }
 
 // Where the camera goes to look at each part of the rifle on the stand, and what it
-// looks at there.
+// looks at there: the butt, the action, the magazine, the scope and the muzzle of the
+// models as they lie on the stand (receiver 0.15 m left of its middle).
 void build_inspection(hs::Engine& engine, hs::SceneObject& models, CameraLookSc& look,
                       hs::SceneObject& stand) {
   hs::SceneObject& points = engine.create_object("InspectionPoints", &models);
   look.backBut = point(engine, points, "backBut", {-0.75f, 0.15f, -0.55f});
-  look.backbuLook = point(engine, points, "backbuLook", {-0.45f, 0.0f, 0.0f});
+  look.backbuLook = point(engine, points, "backbuLook", {-0.48f, -0.05f, 0.0f});
   look.body = point(engine, points, "body", {-0.1f, 0.2f, -0.6f});
-  look.bodyLook = point(engine, points, "bodyLook", {-0.1f, 0.0f, 0.0f});
+  look.bodyLook = point(engine, points, "bodyLook", {-0.15f, 0.0f, 0.0f});
   look.mag = point(engine, points, "mag", {0.05f, -0.25f, -0.5f});
-  look.magLook = point(engine, points, "magLook", {-0.05f, -0.09f, 0.0f});
+  look.magLook = point(engine, points, "magLook", {-0.12f, -0.07f, 0.0f});
   look.scope = point(engine, points, "scope", {-0.1f, 0.35f, -0.45f});
-  look.scopeLook = point(engine, points, "scopeLook", {-0.08f, 0.09f, 0.0f});
-  look.muzzle = point(engine, points, "muzzle", {0.95f, 0.1f, -0.5f});
-  look.muzzleLook = point(engine, points, "muzzleLook", {0.8f, 0.01f, 0.0f});
+  look.scopeLook = point(engine, points, "scopeLook", {-0.17f, 0.05f, 0.0f});
+  look.muzzle = point(engine, points, "muzzle", {0.75f, 0.1f, -0.45f});
+  look.muzzleLook = point(engine, points, "muzzleLook", {0.58f, 0.0f, 0.0f});
   look.targetPos = point(engine, points, "targetPos", {0, 0, -2});
   look.targetLook = point(engine, points, "targetLook", {0, 0, 0});
   look.gun = stand;
