@@ -18,4 +18,9 @@ hs::SceneObject& build_gun_shop(hs::Engine& engine, hs::SceneObject& selection_p
 hs::SceneObject& build_settings_panel(hs::Engine& engine, hs::SceneObject& canvas,
                                       USER_INTERFACE& menu);
 
+// The HUNTER view (inactive), opened by `opener`: the hunter with the rifle chosen for the
+// next hunt, turned by its arrows.
+void build_character_view(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFACE& menu,
+                          hs::Button& opener);
+
 }  // namespace scenes::main_menu

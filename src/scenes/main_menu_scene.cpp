@@ -94,23 +94,6 @@ void build_new_game_panel(hs::Engine& engine, hs::SceneObject& canvas, USER_INTE
   menu.NewGamePanel = p;
 }
 
-void build_character_view(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFACE& menu,
-                          hs::Button& opener) {
-  hs::SceneObject& p = kit::panel(engine, "CharacterView", canvas, false, kPanelBackdrop);
-  kit::label(engine, "Name", p, "HUNTER", {0, 200}, {600, 80}, 48).color = kTitleColour;
-  kit::image(engine, "Portrait", p, {0, 20}, {220, 280}, Color::from_bytes(90, 110, 80));
-  bind(kit::button(engine, "LeftBtn", p, "<", {-260, 20}, {80, 80}), menu,
-       &USER_INTERFACE::ClickLeft);
-  bind(kit::button(engine, "RightBtn", p, ">", {260, 20}, {80, 80}), menu,
-       &USER_INTERFACE::ClickRight);
-  hs::Button& ok = kit::button(engine, "OkayBtn", p, "OK", {0, -220});
-  bind(ok, menu, &USER_INTERFACE::OnOkay);
-  // The menu's handlers switch the main panel; the view itself opens and closes with them.
-  hs::Ref<hs::SceneObject> view(p);
-  ok.add_listener([view] { shell::Hide(view); });
-  opener.add_listener([view] { shell::Show(view); });
-}
-
 void build_loading_overlay(hs::Engine& engine, hs::SceneObject& canvas, USER_INTERFACE& menu) {
   hs::SceneObject& p =
       kit::panel(engine, "Loading", canvas, false, Color::from_bytes(0, 0, 0, 255));
@@ -152,7 +135,7 @@ void build_main_menu_scene(hs::Engine& engine, hs::Scene&) {
   menu.SETTINGPANEL = main_menu::build_settings_panel(engine, canvas, menu);
   build_exit_panel(engine, canvas, menu);
   build_new_game_panel(engine, canvas, menu);
-  build_character_view(engine, canvas, menu, hunter);
+  main_menu::build_character_view(engine, canvas, menu, hunter);
   menu.LevelSelection_1 = main_menu::build_mission_selection(engine, canvas, menu);
   build_loading_overlay(engine, canvas, menu);
   ad_placements::add_main_menu_ads(engine, root, menu);

@@ -1,9 +1,13 @@
 // What the menus tell the player on the real menu scene: every setting shows its value, a
 // locked mission shows a padlock and says which mission opens it.
+#include <cmath>
+
 #include "core/SavedProgress.h"
 #include "platform/audio/audio.h"
+#include "platform/core/log.h"
 #include "platform/render/render.h"
 #include "scene_fixture.h"
+#include "shell/Guns_Selection_Tarn.h"
 #include "shell/SettingPanel.h"
 #include "shell/USER_INTERFACE.h"
 
@@ -100,6 +104,39 @@ TEST_F(MenuReadoutsTest, LockedMissionsShowAPadlockAndSayWhatOpensThem) {
   tap("Level2");
   EXPECT_EQ(text_of("LockedHint"), "");
   EXPECT_TRUE(shown("Mission2"));
+}
+
+}  // namespace
+
+namespace {
+
+class HunterViewTest : public shell_test::SceneTest {};
+
+TEST_F(HunterViewTest, ShowsTheHunterWithTheChosenRifleAndTurnsHim) {
+  Guns_Selection_Tarn::g_no = 3;
+  load(scenes::kMainMenuName);
+  step();
+  EXPECT_FALSE(shown("HunterStage"));
+  tap("HunterBtn");
+  ASSERT_TRUE(shown("HunterStage"));
+  EXPECT_TRUE(shown("HunterCamera"));
+  EXPECT_TRUE(shown("Rifle3"));
+  EXPECT_FALSE(shown("Rifle0"));
+  const std::string name = engine->find("RifleName")->get_component<hs::Text>()->text;
+  EXPECT_EQ(name.rfind("RIFLE: ", 0), 0u) << name;
+
+  hs::LogCapture log;
+  const hs::Quat before = engine->find("Hunter")->transform().rotation();
+  tap("RightBtn");
+  EXPECT_EQ(log.count("right"), 1);
+  const hs::Quat after = engine->find("Hunter")->transform().rotation();
+  EXPECT_NEAR(std::abs(after.euler_angles().y - before.euler_angles().y), 45.0f, 0.1f);
+  EXPECT_EQ(USER_INTERFACE::index, 0);  // turning him is not choosing another
+
+  tap("OkayBtn");
+  EXPECT_FALSE(shown("HunterStage"));
+  EXPECT_FALSE(shown("CharacterView"));
+  EXPECT_TRUE(shown("MainMenuPanel"));
 }
 
 }  // namespace

@@ -110,4 +110,22 @@ void press_briefing_ok() {
     }
 }
 
+namespace {
+// Frames between two taps: long enough for a panel to open and a card to slide in.
+constexpr int kFramesBetweenTaps = 20;
+RunValue<int> g_frames_since_tap{kFramesBetweenTaps};
+}  // namespace
+
+void press_next_tap(std::vector<std::string>& taps) {
+  int& wait = g_frames_since_tap.ref();
+  if (taps.empty() || ++wait < kFramesBetweenTaps) return;
+  SceneObject* o = Engine::has_current() ? Engine::current().find(taps.front()) : nullptr;
+  const Selectable* control = o ? o->get_component<Selectable>() : nullptr;
+  if (!control) return;
+  // A locked control is tapped too: what it says when refused is a screen of its own.
+  ui::click(*control);
+  taps.erase(taps.begin());
+  wait = 0;
+}
+
 }  // namespace hs::app

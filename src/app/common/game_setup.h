@@ -2,6 +2,8 @@
 // What every way of running the game does before the first frame: run state, random seed,
 // folders, platform kind, the engine's facilities and the build list.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/common/options.h"
 #include "platform/core/engine.h"
@@ -23,5 +25,8 @@ void apply_cross_scene_options(const Options& options);
 bool load_first_scene(Engine& engine, const Options& options);
 // --confirm-briefing: taps OK on each new mission briefing once it is shown.
 void press_briefing_ok();
+// Taps the first of `taps` when that control is on screen and the last tap has had time to
+// open what it opens, then drops it from the list.
+void press_next_tap(std::vector<std::string>& taps);
 
 }  // namespace hs::app

@@ -36,6 +36,7 @@ OffscreenGame::~OffscreenGame() {
 
 void OffscreenGame::frame() {
   if (options_.confirm_briefing) app::press_briefing_ok();
+  app::press_next_tap(options_.taps);
   game_.engine->frame(options_.step);
   game_.renderer->draw_overlay(game_.ui->overlay());
 }
