@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "scenes/ground_pictures.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/mission_cards.h"
 #include "scenes/ui_kit.h"
@@ -176,15 +177,24 @@ void build_environment_choice(hs::Engine& engine, hs::SceneObject& panel, Select
     const char* caption;
     int mode;
     Color colour;
+    const char* picture;
   };
-  const Choice choices[] = {{"Snow", "SNOW", 0, Color::from_bytes(110, 135, 165)},
-                            {"Forest", "FOREST", 1, Color::from_bytes(40, 110, 50)},
-                            {"Desert", "DESERT", 2, Color::from_bytes(200, 160, 90)}};
+  const Choice choices[] = {
+      {"Snow", "SNOW", 0, Color::from_bytes(110, 135, 165), kSnowPicture},
+      {"Forest", "FOREST", 1, Color::from_bytes(40, 110, 50), kForestPicture},
+      {"Desert", "DESERT", 2, Color::from_bytes(200, 160, 90), kDesertPicture}};
+  build_ground_pictures(engine);
   for (int i = 0; i < 3; ++i) {
     const Choice& c = choices[i];
     hs::Button& b =
-        kit::button(engine, c.name, env, c.caption, {-380.0f + 380.0f * static_cast<float>(i), 0},
-                    {320, 220}, c.colour);
+        kit::button(engine, c.name, env, "", {-380.0f + 380.0f * static_cast<float>(i), 0},
+                    {340, 240}, c.colour);
+    // The ground itself, as the game draws it, with its name on a strip along the foot.
+    kit::image(engine, "Picture", b.object(), {0, 0}, {328, 228}, Color::white(), c.picture)
+        .raycast_target = false;
+    kit::image(engine, "Strip", b.object(), {0, -94}, {328, 40}, Color(0, 0, 0, 0.55f))
+        .raycast_target = false;
+    kit::label(engine, "Caption", b.object(), c.caption, {0, -94}, {328, 40}, 28);
     const int mode = c.mode;
     bind(b, selection, [mode](Selection& s) {
       s.Environmen_Sel(mode);

@@ -1,6 +1,9 @@
 // What the menus tell the player on the real menu scene: every setting shows its value, a
 // locked mission shows a padlock and says which mission opens it.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/SavedProgress.h"
 #include "platform/audio/audio.h"
@@ -137,6 +140,37 @@ TEST_F(HunterViewTest, ShowsTheHunterWithTheChosenRifleAndTurnsHim) {
   EXPECT_FALSE(shown("HunterStage"));
   EXPECT_FALSE(shown("CharacterView"));
   EXPECT_TRUE(shown("MainMenuPanel"));
+}
+
+}  // namespace
+
+namespace {
+
+class GroundPicturesTest : public shell_test::SceneTest {};
+
+// Each ground's button shows a picture that one of the scene's cameras draws, of its own
+// patch of ground only.
+TEST_F(GroundPicturesTest, EachEnvironmentShowsTheGroundItsCameraDraws) {
+  load(scenes::kMainMenuName);
+  step();
+  std::vector<std::string> drawn;
+  for (const hs::Camera* camera : hs::Cameras::all())
+    if (!camera->target_picture.empty()) {
+      drawn.push_back(camera->target_picture);
+      EXPECT_FALSE(camera->renders_layer(0)) << camera->target_picture;
+      EXPECT_EQ(camera->pixel_width(), camera->target_width);
+    }
+  ASSERT_EQ(drawn.size(), 3u);
+  tap("Playbtn");
+  tap("Level1");
+  tap("SelectBtn");
+  for (const char* ground : {"Snow", "Forest", "Desert"}) {
+    hs::SceneObject* button = engine->find(ground);
+    ASSERT_NE(button, nullptr) << ground;
+    const hs::Image* picture =
+        button->transform().find("Picture")->object().get_component<hs::Image>();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), picture->sprite), drawn.end()) << ground;
+  }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ SkyGradient sky_of(const RenderSettings& settings) {
 // half the diagonal of the largest primitive (the 10 m plane).
 float bounding_reach(const Mat4& m) {
   float longest = 0;
-  for (int c = 0; c < 3; ++c)
+  for (std::size_t c = 0; c < 3; ++c)
     longest = std::max(longest, Vec3{m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]}.length());
   return longest * 7.1f;
 }
@@ -136,7 +136,7 @@ void GameRenderer::on_render(Engine& engine) {
   stats_ = {};
   draw_counts() = {};
   budget_ = quality_budget(quality_level());
-  time_ = engine.time().time;
+  time_ = static_cast<float>(engine.time().time);
   {
     std::vector<const MeshInstances*> alive;
     for (const MeshInstances* m : engine.find_components<MeshInstances>()) alive.push_back(m);
@@ -153,7 +153,17 @@ void GameRenderer::on_render(Engine& engine) {
   }
   simulator_.update(engine.find_components<ParticleEffect>(), engine.time().delta,
                     particle_budget());
-  for (const Camera* camera : cameras) draw_camera(engine, *camera);
+  // Pictures first: the window's cameras and the UI may show them this frame.
+  for (const Camera* camera : cameras) {
+    if (camera->target_picture.empty()) continue;
+    if (!targets_.begin(camera->target_picture, camera->target_width, camera->target_height))
+      continue;
+    draw_camera(engine, *camera);
+    targets_.end();
+    pictures_.set_rendered(camera->target_picture, targets_.find(camera->target_picture));
+  }
+  for (const Camera* camera : cameras)
+    if (camera->target_picture.empty()) draw_camera(engine, *camera);
 
   const std::vector<UiDrawItem> items = ui::draw_list(engine);
   stats_.ui_items = static_cast<int>(items.size());
@@ -176,8 +186,9 @@ void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {
   const Light light = scene_light(engine, view.position);
   gather_instances(engine, camera);
   // The rifle's own camera (depth only) draws over the world and needs no shadows.
-  const bool shadows =
-      camera.clear_flags != CameraClear::depth_only && draw_shadow_map(engine, camera, light);
+  // Pictures need none either: the shadow pass would leave the window's viewport behind.
+  const bool shadows = camera.clear_flags != CameraClear::depth_only &&
+                       camera.target_picture.empty() && draw_shadow_map(engine, camera, light);
   scene_->set_shadow(shadows ? shadow_.get() : nullptr, budget_.shadow_filter);
   clear_for(camera);
   scene_->set_wireframe(camera.wireframe);
@@ -329,9 +340,9 @@ void GameRenderer::draw_meshes(Engine& engine, const Camera& camera) {
   for (const MeshRenderer* r : engine.find_components<MeshRenderer>()) {
     if (!r->is_active_and_enabled() || !camera.renders_layer(r->object().layer())) continue;
     // Whatever the fog has swallowed whole is not drawn (the terrain cover never is).
-    if (!is_terrain_cover(*r) && distance(eye, r->transform().position()) -
-                                         bounding_reach(r->transform().local_to_world()) >
-                                     past_fog)
+    if (!is_terrain_cover(*r) &&
+        distance(eye, r->transform().position()) - bounding_reach(r->transform().local_to_world()) >
+            past_fog)
       continue;
     if (r->material().color.a < 1.0f) {
       later.push_back({r, distance(eye, r->transform().position())});

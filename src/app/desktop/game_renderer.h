@@ -14,6 +14,7 @@
 #include "app/desktop/particle_pass.h"
 #include "app/desktop/particle_simulator.h"
 #include "app/desktop/picture_library.h"
+#include "app/desktop/render_targets.h"
 #include "app/desktop/scene_pass.h"
 #include "app/desktop/shadow_map.h"
 #include "app/desktop/text_renderer.h"
@@ -111,6 +112,7 @@ class GameRenderer final : public EngineSystem {
   std::unique_ptr<TextRenderer> text_;
   std::unique_ptr<UiRenderer> ui_renderer_;
   MeshLibrary meshes_;
+  RenderTargets targets_;
   PictureLibrary pictures_;
   ParticleSimulator simulator_;
   RenderStats stats_;

@@ -1,7 +1,7 @@
 #include "app/desktop/picture_library.h"
 
-#include "platform/services/files.h"
 #include "platform/core/log.h"
+#include "platform/services/files.h"
 
 namespace hs::desktop {
 namespace {
@@ -28,8 +28,23 @@ Texture load_named(const std::string& name) {
 
 }  // namespace
 
+void PictureLibrary::set_rendered(const std::string& name, const Texture* texture) {
+  if (texture == nullptr) {
+    rendered_.erase(name);
+    return;
+  }
+  rendered_[name] = texture;
+}
+
+bool PictureLibrary::is_rendered(const Texture* texture) const {
+  for (const auto& [name, t] : rendered_)
+    if (t == texture) return true;
+  return false;
+}
+
 const Texture* PictureLibrary::named(const std::string& name) {
   if (name.empty()) return nullptr;
+  if (auto drawn = rendered_.find(name); drawn != rendered_.end()) return drawn->second;
   auto found = named_.find(name);
   if (found == named_.end()) found = named_.emplace(name, load_named(name)).first;
   return found->second.empty() ? nullptr : &found->second;

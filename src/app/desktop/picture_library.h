@@ -18,6 +18,11 @@ class PictureLibrary {
   const Texture* named(const std::string& name);
   // The texture showing `picture`, uploaded again when `revision` changes.
   const Texture* buffer(const std::shared_ptr<Picture>& picture, std::uint64_t revision);
+  // A picture the renderer drew this frame under `name`; it wins over an asset of that name.
+  // Null forgets it.
+  void set_rendered(const std::string& name, const Texture* texture);
+  // Drawn pictures have their first row at the bottom; assets at the top.
+  bool is_rendered(const Texture* texture) const;
   // Drops textures of picture buffers nobody holds any more.
   void collect_garbage();
 
@@ -28,6 +33,7 @@ class PictureLibrary {
     Texture texture;
   };
 
+  std::map<std::string, const Texture*, std::less<>> rendered_;
   std::map<std::string, Texture, std::less<>> named_;  // empty texture: known missing
   std::map<const Picture*, BufferTexture> buffers_;
 };

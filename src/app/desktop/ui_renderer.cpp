@@ -90,6 +90,7 @@ void UiRenderer::draw_image(const Image& image, const UiDrawItem& item) {
   QuadStyle style;
   style.colour = item.color;
   style.texture = pictures_.named(image.sprite);
+  if (pictures_.is_rendered(style.texture)) style.uv = {0, 1, 1, 0};
   style.rotation_degrees = screen_rotation(image);
   if (image.type == ImageType::filled) {
     style.fill = {image.fill_method, image.fill_amount(), image.fill_origin, image.fill_clockwise};

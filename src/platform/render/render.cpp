@@ -21,10 +21,10 @@ RunValue<int> g_quality{3};
 
 // Camera ---------------------------------------------------------------------------------
 int Camera::pixel_width() const {
-  return screen().width;
+  return target_picture.empty() ? screen().width : target_width;
 }
 int Camera::pixel_height() const {
-  return screen().height;
+  return target_picture.empty() ? screen().height : target_height;
 }
 float Camera::aspect() const {
   return static_cast<float>(pixel_width()) / static_cast<float>(pixel_height());

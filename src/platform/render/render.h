@@ -53,7 +53,12 @@ class Camera : public Component {
     return layer >= 0 && layer < 32 && (culling_mask >> layer & 1u) != 0;
   }
 
-  // The camera draws to the whole window.
+  // Set, the camera draws into the picture of that name (target_width x target_height
+  // pixels) instead of the window; UI images show it by the same name as their sprite.
+  std::string target_picture;
+  int target_width = 256;
+  int target_height = 256;
+  // The camera draws to the whole window, or its whole target picture.
   int pixel_width() const;
   int pixel_height() const;
   float aspect() const;
