@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/engine_fixture.h"
 #include "platform/render/render.h"
 
@@ -16,6 +18,13 @@ class ParticleSimulatorTest : public EngineTest {
     SceneObject& o = engine->create_object("Effect");
     o.transform().set_position({0, 10, 0});
     return o.add<ParticleEffect>(kind);
+  }
+  ParticleEffect& playing(ParticleKind kind, float rate) {
+    ParticleEffect& e = effect(kind);
+    e.loop = true;
+    e.emission_rate = rate;
+    e.play();
+    return e;
   }
   // One engine frame and the matching simulation step, as the renderer does them.
   void frame(ParticleSimulator& sim, const std::vector<ParticleEffect*>& effects,
@@ -45,6 +54,39 @@ TEST_F(ParticleSimulatorTest, ABurstEmitsItsShareFallsAndDies) {
   EXPECT_LT(lowest, 10.0f) << "blood falls";
   for (int i = 0; i < 60; ++i) frame(sim, {&blood});
   EXPECT_EQ(sim.particle_count(blood), 0u);
+}
+
+// Snow placed far off still falls round the camera's eye, and stays in the box round it
+// when the camera moves on (the bullet cam flies hundreds of metres).
+TEST_F(ParticleSimulatorTest, WeatherFallsRoundTheEyeAndFollowsIt) {
+  ParticleEffect& snow = playing(ParticleKind::snow, 300);
+  snow.area = {40, 10, 40};
+  snow.lifetime = 8;
+  ParticleSimulator sim;
+  const Vec3 eyes[] = {{500, 30, -600}, {530, 30, -560}};
+  for (const Vec3& eye : eyes) {
+    sim.set_weather_centre(eye);
+    for (int i = 0; i < 60; ++i) frame(sim, {&snow});
+    std::vector<Billboard> blended, additive;
+    sim.collect(blended, additive);
+    ASSERT_GT(blended.size(), 200u);
+    for (const Billboard& b : blended) {
+      ASSERT_LE(std::fabs(b.position.x - eye.x), 20.5f) << b.position.x;
+      ASSERT_LE(std::fabs(b.position.z - eye.z), 20.5f) << b.position.z;
+      ASSERT_LT(std::fabs(b.position.y - eye.y), 15.0f) << b.position.y;
+    }
+  }
+}
+
+// Rain falls as upright streaks, snow as flakes.
+TEST_F(ParticleSimulatorTest, RainIsDrawnAsStreaks) {
+  ParticleEffect& rain = playing(ParticleKind::rain, 600);
+  ParticleSimulator sim;
+  for (int i = 0; i < 10; ++i) frame(sim, {&rain});
+  std::vector<Billboard> blended, additive;
+  sim.collect(blended, additive);
+  ASSERT_FALSE(blended.empty());
+  for (const Billboard& b : blended) EXPECT_GT(b.stretch, 5.0f);
 }
 
 TEST_F(ParticleSimulatorTest, BulletTimeSlowsParticlesAndGoneEffectsTakeTheirs) {

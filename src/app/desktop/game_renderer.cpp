@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/desktop/ad_renderer.h"
 #include "app/desktop/draw_counts.h"
@@ -151,6 +152,14 @@ void GameRenderer::on_render(Engine& engine) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  // The weather falls round the eye of the first camera that draws the world.
+  std::optional<Vec3> eye;
+  for (const Camera* camera : cameras)
+    if (camera->clear_flags == CameraClear::skybox) {
+      eye = camera->transform().position();
+      break;
+    }
+  simulator_.set_weather_centre(eye);
   simulator_.update(engine.find_components<ParticleEffect>(), engine.time().delta,
                     particle_budget());
   // Pictures first: the window's cameras and the UI may show them this frame.

@@ -50,10 +50,13 @@ void main() {
 // A 64x64 white spot whose alpha falls off smoothly towards the rim.
 Picture soft_spot_picture() {
   constexpr int kSide = 64;
-  Picture p{kSide, kSide, std::vector<std::uint8_t>(kSide * kSide * 4, 255)};
+  constexpr float kSideF = kSide;
+  Picture p{kSide, kSide,
+            std::vector<std::uint8_t>(static_cast<std::size_t>(kSide) * kSide * 4, 255)};
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      const float dx = (x + 0.5f) / kSide * 2 - 1, dy = (y + 0.5f) / kSide * 2 - 1;
+      const float dx = (static_cast<float>(x) + 0.5f) / kSideF * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / kSideF * 2 - 1;
       const float r = std::sqrt(dx * dx + dy * dy);
       const float a = r >= 1 ? 0 : (1 - r) * (1 - r) * (3 - 2 * (1 - r));
       p.rgba[(y * kSide + x) * 4 + 3] = static_cast<std::uint8_t>(std::lround(a * 255));
@@ -92,8 +95,13 @@ void ParticlePass::draw(const CameraView& camera, const Fog& fog,
   for (const Billboard& b : particles) {
     const float half = b.size / 2;
     const float rad = b.rotation_degrees * kDeg2Rad;
-    const Vec3 r = (right * std::cos(rad) + up * std::sin(rad)) * half;
-    const Vec3 u = (up * std::cos(rad) - right * std::sin(rad)) * half;
+    Vec3 r = (right * std::cos(rad) + up * std::sin(rad)) * half;
+    Vec3 u = (up * std::cos(rad) - right * std::sin(rad)) * half;
+    if (b.stretch > 1) {
+      // Falling straight down, seen side on.
+      r = right * half;
+      u = Vec3{0, half * b.stretch, 0};
+    }
     const ParticleVertex corners[4] = {{b.position - r - u, {0, 1}, b.colour},
                                        {b.position + r - u, {1, 1}, b.colour},
                                        {b.position + r + u, {1, 0}, b.colour},

@@ -20,6 +20,8 @@ struct Billboard {
   float size = 0.1f;  // metres across
   Color colour = Color::white();
   float rotation_degrees = 0;
+  // Above 1: a streak standing upright, this many times taller than wide (rain).
+  float stretch = 1;
 };
 
 enum class BlendMode { alpha, additive };

@@ -13,6 +13,13 @@ std::uint64_t key_of(const ParticleEffect& effect) {
   return (static_cast<std::uint64_t>(h.index) << 32) | h.generation;
 }
 
+bool weather(ParticleKind kind) {
+  return kind == ParticleKind::snow || kind == ParticleKind::rain;
+}
+
+// Rain falls as streaks this many times longer than they are wide.
+constexpr float kRainStretch = 30.0f;
+
 bool additive(ParticleKind kind) {
   return kind == ParticleKind::muzzle || kind == ParticleKind::sparks;
 }
@@ -61,9 +68,11 @@ Particle ParticleSimulator::spawn(const ParticleEffect& effect) {
   switch (effect.kind) {
     case ParticleKind::snow:
     case ParticleKind::rain: {
-      // Weather fills its area box around the effect.
+      // Weather fills its area box, the lower part of it below the eye.
+      const Vec3 centre =
+          weather_centre_ ? *weather_centre_ + Vec3{0, effect.area.y * 0.3f, 0} : origin;
       p.position =
-          origin + Vec3{uniform(-0.5f, 0.5f) * effect.area.x, uniform(-0.5f, 0.5f) * effect.area.y,
+          centre + Vec3{uniform(-0.5f, 0.5f) * effect.area.x, uniform(-0.5f, 0.5f) * effect.area.y,
                         uniform(-0.5f, 0.5f) * effect.area.z};
       p.velocity = effect.kind == ParticleKind::snow
                        ? Vec3{uniform(-0.3f, 0.3f), uniform(-1.3f, -0.7f), uniform(-0.3f, 0.3f)}
@@ -123,6 +132,7 @@ void ParticleSimulator::update(const std::vector<ParticleEffect*>& effects, floa
     state.kind = effect->kind;
     state.color = effect->color;
     state.layer = effect->object().layer();
+    state.area = effect->area;
     const float pull = gravity_scale(state.kind) * kGravity;
     for (Particle& p : state.particles) {
       p.age += dt;
@@ -130,10 +140,22 @@ void ParticleSimulator::update(const std::vector<ParticleEffect*>& effects, floa
       p.position += p.velocity * dt;
     }
     std::erase_if(state.particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (weather(state.kind)) wrap_round_centre(state);
     emit(*effect, state, dt, cap);
   }
   // Effects that were destroyed or switched off take their particles with them.
   std::erase_if(states_, [](const auto& item) { return !item.second.seen; });
+}
+
+void ParticleSimulator::wrap_round_centre(EffectState& state) const {
+  if (!weather_centre_) return;
+  const Vec3 c = *weather_centre_;
+  const float wx = std::max(state.area.x, 1.0f), wz = std::max(state.area.z, 1.0f);
+  for (Particle& p : state.particles) {
+    // Back into the box round the eye from the far side, as if the weather went on there.
+    p.position.x -= wx * std::round((p.position.x - c.x) / wx);
+    p.position.z -= wz * std::round((p.position.z - c.z) / wz);
+  }
 }
 
 void ParticleSimulator::collect(std::vector<Billboard>& blended,
@@ -149,7 +171,10 @@ void ParticleSimulator::collect(std::vector<Billboard>& blended,
       const float alpha = std::min(t * 10, 1.0f) * std::min((1 - t) * 2, 1.0f);
       Color c = state.color;
       c.a *= alpha;
-      out.push_back({p.position, p.size * (1 + grow * t), c, p.spin});
+      if (state.kind == ParticleKind::rain)
+        out.push_back({p.position, p.size, c, 0, kRainStretch});
+      else
+        out.push_back({p.position, p.size * (1 + grow * t), c, p.spin});
     }
   }
 }

@@ -6,6 +6,7 @@
 // random sequence, or a replay would diverge with a window open.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -38,12 +39,17 @@ class ParticleSimulator {
                const std::function<bool(int layer)>& layer_shown = {}) const;
   std::size_t particle_count() const;
   std::size_t particle_count(const ParticleEffect& effect) const;
+  // Snow and rain fill their area round this point (the eye of the camera that draws the
+  // world) rather than round their effect, and wrap round it as it moves: the weather is
+  // where the player looks, as thick wherever the camera goes. None: round the effect.
+  void set_weather_centre(std::optional<Vec3> centre) { weather_centre_ = centre; }
 
  private:
   struct EffectState {
     ParticleKind kind = ParticleKind::impact;
     Color color;
     int layer = 0;
+    Vec3 area{1, 1, 1};
     std::vector<Particle> particles;
     float carry = 0;  // fraction of a particle owed from the last step
     bool seen = false;
@@ -53,7 +59,10 @@ class ParticleSimulator {
   Particle spawn(const ParticleEffect& effect);
   float uniform(float lo, float hi);
 
+  void wrap_round_centre(EffectState& state) const;
+
   std::unordered_map<std::uint64_t, EffectState> states_;
+  std::optional<Vec3> weather_centre_;
   std::minstd_rand rng_{20240611u};
 };
 

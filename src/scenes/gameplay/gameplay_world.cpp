@@ -91,16 +91,21 @@ hs::GroundLook ground_look(hs::GroundKind kind, hs::Color low, hs::Color high, h
   return g;
 }
 
+// Snow or rain: the renderer fills the box round the eye of the camera with it, so it is
+// as thick at the stand as in the bullet's path. Flakes drift down for ten seconds, drops
+// cross the box in under two.
 hs::SceneObject& weather(hs::Engine& engine, const char* name, hs::ParticleKind kind, bool active) {
+  const bool rain = kind == hs::ParticleKind::rain;
   hs::SceneObject& o = engine.create_object(name);
   o.transform().set_position({0, 60, -500});
   auto& fx = o.add<hs::ParticleEffect>(kind);
   fx.loop = true;
   fx.play_on_awake = true;
-  fx.area = {400, 20, 400};
-  fx.lifetime = kind == hs::ParticleKind::rain ? 1.2f : 6.0f;
-  fx.emission_rate = kind == hs::ParticleKind::rain ? 2000.0f : 600.0f;
-  fx.size = kind == hs::ParticleKind::rain ? 0.03f : 0.08f;
+  fx.area = {50, 16, 50};
+  fx.lifetime = rain ? 1.6f : 10.0f;
+  fx.emission_rate = rain ? 2200.0f : 380.0f;
+  fx.size = rain ? 0.02f : 0.1f;
+  fx.color = rain ? hs::Color{0.8f, 0.84f, 0.9f, 0.45f} : hs::Color{1, 1, 1, 0.95f};
   o.set_active(active);
   return o;
 }
