@@ -1,6 +1,6 @@
-// The game's own models of trees, bushes, grass and rocks, and the ground textures: well
-// formed, as large as their tables say, lighter in their reduced level, the same on every
-// run.
+// The props the renderer draws by the thousand, as the model generator writes them: well
+// formed, as large as the props table says, lighter in their reduced level; and the ground
+// textures.
 #include "app/desktop/vegetation_models.h"
 
 #include <gtest/gtest.h>
@@ -37,34 +37,39 @@ void expect_well_formed(const MeshGeometry& m, const std::string& name) {
   EXPECT_GT(facing_out, faces * 95 / 100) << name << " (" << m.indices.size() / 3 << " triangles)";
 }
 
-TEST(VegetationModels, EveryNameBuildsAWellFormedModelOfItsSize) {
-  for (std::string_view name : kVegetationModels) {
-    const std::string n(name);
-    const std::optional<ModelLods> m = make_vegetation_model(name);
-    ASSERT_TRUE(m) << n;
-    expect_well_formed(m->full, n);
-    expect_well_formed(m->reduced, n);
-    EXPECT_LE(m->reduced.indices.size(), m->full.indices.size()) << n;
-    float top = 0, wide = 0;
-    for (const Vertex& v : m->full.vertices) {
-      top = std::max(top, v.position.y);
-      wide = std::max(wide, std::hypot(v.position.x, v.position.z));
-    }
-    EXPECT_NEAR(top, m->size.height, m->size.height * 0.2f) << n << " is as tall as its size says";
-    EXPECT_LE(wide, m->size.radius * 1.35f) << n << " stays within its radius";
-    EXPECT_LT(m->full.indices.size() / 3, 3000u) << n << " is cheap enough for thousands";
-    EXPECT_FALSE(m->texture.empty()) << n;
+TEST(VegetationModels, EveryPropLoadsWellFormedAtTheSizeOfItsTable) {
+  struct Case {
+    const char* name;
+    float height, radius;  // as assets/models/props.txt has them
+  } cases[] = {
+      {"tree_pine", 12.5f, 2.6f},  {"tree_conifer", 14.5f, 2.1f},
+      {"tree_birch", 11.5f, 2.0f}, {"tree_broadleaf", 11.5f, 3.8f},
+      {"tree_acacia", 7.2f, 4.8f}, {"tree_palm", 10.0f, 3.2f},
+      {"cactus", 3.9f, 0.9f},      {"bush", 1.3f, 1.2f},
+      {"grass_tuft", 0.6f, 0.45f}, {"rock", 0.9f, 1.1f},
+  };
+  for (const Case& c : cases) {
+    const std::optional<ModelLods> m = load_vegetation_model(c.name);
+    ASSERT_TRUE(m) << c.name;
+    expect_well_formed(m->full, c.name);
+    expect_well_formed(m->reduced, c.name);
+    EXPECT_LE(m->reduced.indices.size(), m->full.indices.size()) << c.name;
+    EXPECT_NEAR(m->size.height, c.height, c.height * 0.01f) << c.name;
+    EXPECT_NEAR(m->size.radius, c.radius, c.radius * 0.01f) << c.name;
+    EXPECT_LT(m->full.indices.size() / 3, 3000u) << c.name << " is cheap enough for thousands";
+    EXPECT_FALSE(m->texture.empty()) << c.name;
   }
-  EXPECT_FALSE(make_vegetation_model("no_such_model"));
+  EXPECT_FALSE(load_vegetation_model("no_such_model"));
 }
 
-TEST(VegetationModels, SameBytesEveryTime) {
-  const ModelLods a = *make_vegetation_model("tree_broadleaf");
-  const ModelLods b = *make_vegetation_model("tree_broadleaf");
-  ASSERT_EQ(a.full.vertices.size(), b.full.vertices.size());
-  for (std::size_t i = 0; i < a.full.vertices.size(); ++i)
-    EXPECT_EQ(a.full.vertices[i].position.y, b.full.vertices[i].position.y);
-  EXPECT_EQ(a.texture.rgba, b.texture.rgba);
+// A model file that is not a prop (an animal's body, no levels) is refused with a reason.
+TEST(VegetationModels, AFileWithoutItsLevelsIsRefused) {
+  ModelAsset body;
+  body.name = "deer";
+  body.meshes.push_back({"Body_LOD0", {ModelPrimitive{}}, {}, {}});
+  const ModelLodsLoad load = vegetation_lods(body);
+  EXPECT_FALSE(load.lods);
+  EXPECT_EQ(load.error, "model \"deer\" has no LOD0 mesh");
 }
 
 // Rock shows on the steep faces and not on the flat, and each kind of ground looks its own.

@@ -65,7 +65,7 @@ const GpuModel* InstanceRenderer::model(const std::string& name) {
   auto found = models_.find(name);
   if (found != models_.end()) return found->second.get();
   std::unique_ptr<GpuModel> m;
-  if (std::optional<ModelLods> lods = make_vegetation_model(name)) {
+  if (std::optional<ModelLods> lods = load_vegetation_model(name)) {
     m = std::make_unique<GpuModel>();
     m->full = GpuMesh(lods->full);
     m->reduced = GpuMesh(lods->reduced);

@@ -1,408 +1,73 @@
 #include "app/desktop/vegetation_models.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
-#include <string>
+
+#include "platform/core/log.h"
 
 namespace hs::desktop {
 namespace {
 
-// The texture: a 4 x 4 grid of 32-pixel cells, one surface each. UVs stay inside the
-// middle of a cell so that mipmaps do not bleed the neighbours in.
-constexpr int kCell = 32;
-constexpr int kGrid = 4;
-enum Surface {
-  bark,
-  birch_bark,
-  needles,
-  leaves,
-  acacia_leaves,
-  palm_fronds,
-  cactus_skin,
-  stone,
-  blades,
-  bush_leaves,
-  palm_bark,
-  kSurfaces
-};
-
-std::uint32_t hash(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return x;
+const ModelPrimitive* lod_primitive(const ModelAsset& model, std::string_view name) {
+  for (const ModelMesh& mesh : model.meshes)
+    if (mesh.name == name && !mesh.primitives.empty()) return &mesh.primitives.front();
+  return nullptr;
 }
 
-float noise01(int x, int y, int salt) {
-  // Unsigned arithmetic: the products wrap by design.
-  const std::uint32_t key = static_cast<std::uint32_t>(x) * 73856093u ^
-                            static_cast<std::uint32_t>(y) * 19349663u ^
-                            static_cast<std::uint32_t>(salt);
-  return static_cast<float>(hash(key) & 0xFFFFu) / 65535.0f;
+// The renderer's own vertex layout; a file without normals or UVs gets upright normals and
+// the texture's first texel.
+MeshGeometry geometry_of(const ModelPrimitive& p) {
+  MeshGeometry g;
+  g.vertices.reserve(p.positions.size());
+  for (std::size_t i = 0; i < p.positions.size(); ++i)
+    g.vertices.push_back({p.positions[i], i < p.normals.size() ? p.normals[i] : Vec3{0, 1, 0},
+                          i < p.uvs.size() ? p.uvs[i] : Vec2{0, 0}});
+  g.indices = p.indices;
+  return g;
 }
 
-struct Rgb {
-  float r, g, b;
-};
-
-Rgb surface_colour(int s) {
-  switch (s) {
-    case bark:
-      return {0.33f, 0.24f, 0.17f};
-    case birch_bark:
-      return {0.86f, 0.84f, 0.8f};
-    case needles:
-      return {0.16f, 0.3f, 0.2f};
-    case leaves:
-      return {0.24f, 0.42f, 0.18f};
-    case acacia_leaves:
-      return {0.38f, 0.45f, 0.2f};
-    case palm_fronds:
-      return {0.3f, 0.48f, 0.2f};
-    case cactus_skin:
-      return {0.3f, 0.48f, 0.3f};
-    case stone:
-      return {0.52f, 0.5f, 0.47f};
-    case blades:
-      return {0.36f, 0.5f, 0.22f};
-    case bush_leaves:
-      return {0.22f, 0.36f, 0.17f};
-    case palm_bark:
-      return {0.45f, 0.37f, 0.27f};
-    default:
-      return {1, 0, 1};
+ModelSize size_of(const MeshGeometry& g) {
+  ModelSize s{0, 0};
+  for (const Vertex& v : g.vertices) {
+    s.radius = std::max(s.radius, std::hypot(v.position.x, v.position.z));
+    s.height = std::max(s.height, v.position.y);
   }
+  s.radius = std::max(s.radius, 0.01f);
+  s.height = std::max(s.height, 0.01f);
+  return s;
 }
-
-Picture make_texture() {
-  const int side = kCell * kGrid;
-  Picture p{side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side * side * 4), 0)};
-  for (int s = 0; s < kSurfaces; ++s) {
-    const int cx = (s % kGrid) * kCell, cy = (s / kGrid) * kCell;
-    const Rgb c = surface_colour(s);
-    for (int y = 0; y < kCell; ++y)
-      for (int x = 0; x < kCell; ++x) {
-        float shade = 0.8f + 0.4f * noise01(x, y, s);
-        float alpha = 1;
-        if (s == birch_bark && noise01(x / 6, y / 2, 99) > 0.8f) shade = 0.25f;  // dark marks
-        if (s == bark || s == palm_bark) shade *= 0.85f + 0.3f * noise01(x, y / 8, 7);  // furrows
-        if (s == blades || s == palm_fronds) {
-          // Darker at the foot, lighter at the tip (row 0 is the tip).
-          const float top = static_cast<float>(y) / kCell;
-          shade *= 1.15f - 0.45f * top;
-        }
-        const std::size_t at = (static_cast<std::size_t>(cy + y) * side + cx + x) * 4;
-        p.rgba[at + 0] = static_cast<std::uint8_t>(std::clamp(c.r * shade, 0.0f, 1.0f) * 255);
-        p.rgba[at + 1] = static_cast<std::uint8_t>(std::clamp(c.g * shade, 0.0f, 1.0f) * 255);
-        p.rgba[at + 2] = static_cast<std::uint8_t>(std::clamp(c.b * shade, 0.0f, 1.0f) * 255);
-        p.rgba[at + 3] = static_cast<std::uint8_t>(alpha * 255);
-      }
-  }
-  return p;
-}
-
-// A UV inside a surface's cell; (u, v) in [0, 1] spans its middle.
-Vec2 cell_uv(int s, float u, float v, float inset = 0.2f) {
-  const float side = static_cast<float>(kCell * kGrid);
-  const float x0 = static_cast<float>((s % kGrid) * kCell),
-              y0 = static_cast<float>((s / kGrid) * kCell);
-  const float span = static_cast<float>(kCell) * (1 - 2 * inset);
-  return {(x0 + kCell * inset + u * span) / side, (y0 + kCell * inset + v * span) / side};
-}
-
-// Builds a model part by part; each part's triangles face away from its own centre.
-class Builder {
- public:
-  explicit Builder(int detail) : detail_(detail) {}
-
-  // A frustum from `base` (radius r0) up `height` to radius r1, leaning by `lean` at the top.
-  void frustum(Vec3 base, float r0, float r1, float height, int surface, Vec3 lean = {},
-               bool bottom = false) {
-    const int n = std::max(4, segments(8));
-    const auto first = static_cast<std::uint32_t>(g_.vertices.size());
-    // Rings square to the axis, so a leaning branch stays round.
-    const Vec3 axis_vector{lean.x, height, lean.z};
-    const float length = std::max(axis_vector.length(), 1e-3f);
-    const Vec3 axis = axis_vector * (1.0f / length);
-    const Vec3 u =
-        cross(axis, std::fabs(axis.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 0, 1}).normalized();
-    const Vec3 v = cross(u, axis);
-    for (int ring = 0; ring < 2; ++ring) {
-      const float r = ring == 0 ? r0 : r1;
-      const Vec3 c = ring == 0 ? base : base + axis_vector;
-      for (int i = 0; i <= n; ++i) {
-        const float a = static_cast<float>(i) / static_cast<float>(n) * 2 * kPi;
-        const Vec3 radial = u * std::cos(a) + v * std::sin(a);
-        g_.vertices.push_back(
-            {c + radial * r, radial + axis * ((r0 - r1) / length),
-             cell_uv(surface, static_cast<float>(i) / n, static_cast<float>(ring))});
-      }
-    }
-    const auto row = static_cast<std::uint32_t>(n + 1);
-    for (int i = 0; i < n; ++i) {
-      const std::uint32_t a = first + static_cast<std::uint32_t>(i);
-      tri(a, a + row, a + 1);
-      tri(a + 1, a + row, a + row + 1);
-    }
-    if (bottom) {
-      // The underside has its own vertices: it faces down, not out like the side.
-      const auto centre = static_cast<std::uint32_t>(g_.vertices.size());
-      g_.vertices.push_back({base, {0, -1, 0}, cell_uv(surface, 0.5f, 0.5f)});
-      for (int i = 0; i <= n; ++i) {
-        const float a = static_cast<float>(i) / static_cast<float>(n) * 2 * kPi;
-        g_.vertices.push_back(
-            {base + Vec3{std::cos(a) * r0, 0, std::sin(a) * r0},
-             {0, -1, 0},
-             cell_uv(surface, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a))});
-      }
-      for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(n); ++i)
-        tri(centre, centre + 2 + i, centre + 1 + i);
-    }
-    orient(first, base + Vec3{lean.x * 0.5f, height * 0.5f, lean.z * 0.5f});
-  }
-
-  // A lumpy ellipsoid: a crown, a bush, a stone.
-  void blob(Vec3 centre, Vec3 radii, int surface, float lumps, int salt) {
-    const int n = std::max(5, segments(9)), rings = std::max(3, segments(6));
-    const auto first = static_cast<std::uint32_t>(g_.vertices.size());
-    for (int j = 0; j <= rings; ++j) {
-      const float t = static_cast<float>(j) / static_cast<float>(rings);
-      const float phi = t * kPi;
-      for (int i = 0; i <= n; ++i) {
-        const float a = static_cast<float>(i % n) / static_cast<float>(n) * 2 * kPi;
-        const Vec3 dir{std::sin(phi) * std::cos(a), std::cos(phi), std::sin(phi) * std::sin(a)};
-        // The same bump at the seam and at the poles, so the surface stays closed.
-        const int key_i = (j == 0 || j == rings) ? 0 : i % n;
-        const float bump = 1 + lumps * (noise01(key_i, j, salt) - 0.5f);
-        // The normal of the ellipsoid, not of the sphere it is stretched from.
-        const Vec3 normal = Vec3{dir.x / radii.x, dir.y / radii.y, dir.z / radii.z}.normalized();
-        g_.vertices.push_back(
-            {centre + Vec3{dir.x * radii.x, dir.y * radii.y, dir.z * radii.z} * bump, normal,
-             cell_uv(surface, static_cast<float>(i) / n, t)});
-      }
-    }
-    const auto row = static_cast<std::uint32_t>(n + 1);
-    for (int j = 0; j < rings; ++j)
-      for (int i = 0; i < n; ++i) {
-        const std::uint32_t a =
-            first + static_cast<std::uint32_t>(j) * row + static_cast<std::uint32_t>(i);
-        tri(a, a + 1, a + row);
-        tri(a + 1, a + row + 1, a + row);
-      }
-    orient(first, centre);
-  }
-
-  // A flat card standing on `base`, turned `angle` radians, seen from both sides: a blade
-  // tuft, a frond. `droop` bends its far end down (fronds).
-  void card(Vec3 base, float width, float height, float angle, int surface, float tilt = 0,
-            float droop = 0) {
-    const Vec3 side{std::cos(angle) * width * 0.5f, 0, std::sin(angle) * width * 0.5f};
-    const Vec3 out{-std::sin(angle), 0, std::cos(angle)};
-    const Vec3 up = Vec3{0, std::cos(tilt), 0} + out * std::sin(tilt);
-    const Vec3 top = base + up * height + Vec3{0, -droop, 0};
-    const Vec3 mid = base + up * (height * 0.5f) + Vec3{0, -droop * 0.25f, 0};
-    const Vec3 facing = cross(side, up).normalized();
-    for (int face = 0; face < 2; ++face) {
-      const auto first = static_cast<std::uint32_t>(g_.vertices.size());
-      // Lit as if they faced up a little: cards are thin, the light should not flip.
-      const Vec3 n = (facing * (face == 0 ? 1.0f : -1.0f) + Vec3{0, 0.5f, 0}).normalized();
-      g_.vertices.push_back({base - side, n, cell_uv(surface, 0, 1, 0.02f)});
-      g_.vertices.push_back({base + side, n, cell_uv(surface, 1, 1, 0.02f)});
-      g_.vertices.push_back({mid + side, n, cell_uv(surface, 1, 0.5f, 0.02f)});
-      g_.vertices.push_back({mid - side, n, cell_uv(surface, 0, 0.5f, 0.02f)});
-      g_.vertices.push_back({top + side * 0.3f, n, cell_uv(surface, 0.65f, 0, 0.02f)});
-      g_.vertices.push_back({top - side * 0.3f, n, cell_uv(surface, 0.35f, 0, 0.02f)});
-      if (face == 0) {
-        tri(first, first + 1, first + 2);
-        tri(first, first + 2, first + 3);
-        tri(first + 3, first + 2, first + 4);
-        tri(first + 3, first + 4, first + 5);
-      } else {
-        tri(first, first + 2, first + 1);
-        tri(first, first + 3, first + 2);
-        tri(first + 3, first + 4, first + 2);
-        tri(first + 3, first + 5, first + 4);
-      }
-    }
-  }
-
-  // One blade of grass: a thin leaning triangle seen from both sides, no texture cut-out,
-  // so the depth test keeps working for it as for any solid surface.
-  void blade(Vec3 foot, float width, float height, float angle, float lean, int surface) {
-    const Vec3 side{std::cos(angle) * width * 0.5f, 0, std::sin(angle) * width * 0.5f};
-    const Vec3 out{-std::sin(angle), 0, std::cos(angle)};
-    const Vec3 tip = foot + Vec3{0, height, 0} + out * lean;
-    for (int face = 0; face < 2; ++face) {
-      const auto first = static_cast<std::uint32_t>(g_.vertices.size());
-      const Vec3 n = (out * (face == 0 ? 1.0f : -1.0f) + Vec3{0, 1.2f, 0}).normalized();
-      g_.vertices.push_back({foot - side, n, cell_uv(surface, 0.2f, 1)});
-      g_.vertices.push_back({foot + side, n, cell_uv(surface, 0.8f, 1)});
-      g_.vertices.push_back({tip, n, cell_uv(surface, 0.5f, 0)});
-      if (face == 0)
-        tri(first, first + 1, first + 2);
-      else
-        tri(first, first + 2, first + 1);
-    }
-  }
-
-  MeshGeometry take() { return std::move(g_); }
-
- private:
-  int segments(int full) const { return detail_ == 0 ? full : (full + 1) / 2; }
-  void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    g_.indices.insert(g_.indices.end(), {a, b, c});
-  }
-  // Turns every triangle added since `first` so it faces away from `centre`, and gives the
-  // part's vertices unit normals pointing out.
-  void orient(std::uint32_t first, Vec3 centre) {
-    for (std::size_t t = 0; t < g_.indices.size(); t += 3) {
-      if (g_.indices[t] < first) continue;
-      const Vec3 a = g_.vertices[g_.indices[t]].position,
-                 b = g_.vertices[g_.indices[t + 1]].position,
-                 c = g_.vertices[g_.indices[t + 2]].position;
-      const Vec3 n = cross(b - a, c - a);
-      if (dot(n, (a + b + c) * (1.0f / 3) - centre) < 0)
-        std::swap(g_.indices[t + 1], g_.indices[t + 2]);
-    }
-    for (std::size_t v = first; v < g_.vertices.size(); ++v) {
-      Vertex& x = g_.vertices[v];
-      if (dot(x.normal, x.position - centre) < 0) x.normal = x.normal * -1.0f;
-      x.normal = x.normal.normalized();
-    }
-  }
-
-  int detail_;
-  MeshGeometry g_;
-};
-
-using Recipe = void (*)(Builder&);
-
-void pine(Builder& b, int tiers, float width, float tall, int surface) {
-  b.frustum({0, 0, 0}, 0.28f, 0.06f, tall, bark);
-  for (int i = 0; i < tiers; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(tiers);
-    const float r = width * (1 - 0.75f * t);
-    const float y = tall * (0.22f + 0.72f * t);
-    b.frustum({0, y, 0}, r, 0.05f, tall * 0.24f, surface, {}, true);
-  }
-}
-
-void recipe_pine(Builder& b) {
-  pine(b, 5, 2.6f, 12, needles);
-}
-void recipe_conifer(Builder& b) {
-  pine(b, 7, 2.1f, 14, needles);
-}
-
-void recipe_birch(Builder& b) {
-  b.frustum({0, 0, 0}, 0.18f, 0.07f, 11, birch_bark);
-  b.blob({0.3f, 8.2f, 0}, {1.7f, 2.6f, 1.6f}, leaves, 0.35f, 11);
-  b.blob({-0.6f, 6.6f, 0.4f}, {1.5f, 1.8f, 1.5f}, leaves, 0.35f, 12);
-  b.blob({0.2f, 10.0f, -0.3f}, {1.1f, 1.4f, 1.1f}, leaves, 0.35f, 13);
-}
-
-void recipe_broadleaf(Builder& b) {
-  b.frustum({0, 0, 0}, 0.38f, 0.22f, 6.5f, bark);
-  b.blob({0, 8.5f, 0}, {3.6f, 2.9f, 3.4f}, leaves, 0.3f, 21);
-  b.blob({1.6f, 7.3f, 0.8f}, {2.2f, 1.9f, 2.2f}, leaves, 0.35f, 22);
-  b.blob({-1.5f, 7.6f, -0.9f}, {2.3f, 2.0f, 2.1f}, leaves, 0.35f, 23);
-}
-
-void recipe_acacia(Builder& b) {
-  b.frustum({0, 0, 0}, 0.26f, 0.16f, 4.2f, bark, {0.5f, 0, 0});
-  b.frustum({0.5f, 4.2f, 0}, 0.16f, 0.08f, 1.8f, bark, {1.4f, 0, 0.5f});
-  b.frustum({0.5f, 4.2f, 0}, 0.16f, 0.08f, 1.6f, bark, {-1.2f, 0, -0.6f});
-  b.blob({0.6f, 6.3f, 0}, {4.6f, 0.85f, 4.1f}, acacia_leaves, 0.12f, 31);
-}
-
-void recipe_palm(Builder& b) {
-  // A trunk that bends as it rises, in three pieces.
-  Vec3 at{0, 0, 0};
-  const Vec3 lean{0.35f, 0, 0.1f};
-  for (int i = 0; i < 3; ++i) {
-    const float r0 = 0.24f - 0.04f * static_cast<float>(i);
-    b.frustum(at, r0, r0 - 0.04f, 3.2f, palm_bark, lean * static_cast<float>(i + 1) * 0.5f);
-    at = at + Vec3{lean.x * static_cast<float>(i + 1) * 0.5f, 3.2f,
-                   lean.z * static_cast<float>(i + 1) * 0.5f};
-  }
-  for (int i = 0; i < 8; ++i) {
-    const float a = static_cast<float>(i) / 8 * 2 * kPi;
-    b.card(at, 1.1f, 3.4f, a, palm_fronds, 1.15f, 1.6f);
-  }
-}
-
-void recipe_cactus(Builder& b) {
-  b.frustum({0, 0, 0}, 0.32f, 0.28f, 3.6f, cactus_skin);
-  b.blob({0, 3.6f, 0}, {0.28f, 0.3f, 0.28f}, cactus_skin, 0.05f, 41);
-  b.frustum({0.25f, 1.3f, 0}, 0.16f, 0.16f, 0.5f, cactus_skin, {0.45f, 0, 0});
-  b.frustum({0.72f, 1.7f, 0}, 0.16f, 0.14f, 1.1f, cactus_skin);
-  b.blob({0.72f, 2.8f, 0}, {0.14f, 0.16f, 0.14f}, cactus_skin, 0.05f, 42);
-  b.frustum({-0.25f, 1.9f, 0}, 0.14f, 0.14f, 0.45f, cactus_skin, {-0.4f, 0, 0});
-  b.frustum({-0.66f, 2.3f, 0}, 0.14f, 0.12f, 0.8f, cactus_skin);
-}
-
-void recipe_bush(Builder& b) {
-  b.blob({0, 0.55f, 0}, {1.0f, 0.7f, 0.95f}, bush_leaves, 0.4f, 51);
-  b.blob({0.6f, 0.45f, 0.3f}, {0.7f, 0.55f, 0.7f}, bush_leaves, 0.4f, 52);
-  b.blob({-0.5f, 0.4f, -0.4f}, {0.65f, 0.5f, 0.65f}, bush_leaves, 0.4f, 53);
-}
-
-void recipe_grass(Builder& b) {
-  // Blades round the tuft's foot, taller in the middle, leaning outwards.
-  for (int i = 0; i < 14; ++i) {
-    const float a = static_cast<float>(i) * 2.399963f;  // the golden angle: no two in line
-    const float r = 0.05f + 0.22f * noise01(i, 1, 71);
-    const float h = 0.35f + 0.3f * noise01(i, 2, 71) * (1 - r);
-    b.blade({std::cos(a) * r, 0, std::sin(a) * r}, 0.07f, h, a + 1.2f, 0.08f + 0.2f * r,
-            i % 3 == 0 ? blades : bush_leaves);
-  }
-}
-
-void recipe_rock(Builder& b) {
-  b.blob({0, 0.25f, 0}, {1.0f, 0.65f, 0.85f}, stone, 0.45f, 61);
-}
-
-struct Entry {
-  std::string_view name;
-  Recipe recipe;
-  ModelSize size;
-  bool cut_out;
-};
-
-constexpr std::array<Entry, 10> kEntries{{
-    {"tree_pine", recipe_pine, {2.6f, 12.5f}, false},
-    {"tree_birch", recipe_birch, {2.0f, 11.5f}, false},
-    {"tree_broadleaf", recipe_broadleaf, {3.8f, 11.5f}, false},
-    {"tree_conifer", recipe_conifer, {2.1f, 14.5f}, false},
-    {"tree_acacia", recipe_acacia, {4.8f, 7.2f}, false},
-    {"tree_palm", recipe_palm, {3.2f, 10.0f}, false},
-    {"cactus", recipe_cactus, {0.9f, 3.9f}, false},
-    {"bush", recipe_bush, {1.2f, 1.3f}, false},
-    {"grass_tuft", recipe_grass, {0.45f, 0.6f}, false},
-    {"rock", recipe_rock, {1.1f, 0.9f}, false},
-}};
 
 }  // namespace
 
-std::optional<ModelLods> make_vegetation_model(std::string_view name) {
-  for (const Entry& e : kEntries) {
-    if (e.name != name) continue;
-    ModelLods m;
-    Builder full(0), reduced(1);
-    e.recipe(full);
-    e.recipe(reduced);
-    m.full = full.take();
-    m.reduced = reduced.take();
-    m.texture = make_texture();
-    m.size = e.size;
-    m.cut_out = e.cut_out;
-    return m;
+ModelLodsLoad vegetation_lods(const ModelAsset& model) {
+  ModelLodsLoad out;
+  const ModelPrimitive* full = lod_primitive(model, "LOD0");
+  if (full == nullptr || full->indices.empty()) {
+    out.error = "model \"" + model.name + "\" has no LOD0 mesh";
+    return out;
   }
-  return std::nullopt;
+  // A file with one level draws it at every distance.
+  const ModelPrimitive* reduced = lod_primitive(model, "LOD1");
+  if (reduced == nullptr || reduced->indices.empty()) reduced = full;
+  ModelLods m;
+  m.full = geometry_of(*full);
+  m.reduced = geometry_of(*reduced);
+  m.size = size_of(m.full);
+  if (full->material >= 0 && static_cast<std::size_t>(full->material) < model.materials.size()) {
+    const int image = model.materials[static_cast<std::size_t>(full->material)].image;
+    if (image >= 0 && static_cast<std::size_t>(image) < model.images.size())
+      m.texture = model.images[static_cast<std::size_t>(image)];
+  }
+  out.lods = std::move(m);
+  return out;
+}
+
+std::optional<ModelLods> load_vegetation_model(std::string_view name) {
+  const ModelRef model = find_model(name);
+  if (!model) return std::nullopt;
+  ModelLodsLoad load = vegetation_lods(*model);
+  if (!load.lods) log_warning("renderer: " + load.error);
+  return std::move(load.lods);
 }
 
 }  // namespace hs::desktop

@@ -1,15 +1,15 @@
 #pragma once
-// The game's own models of what grows and lies on the hunting ground, made from a few
-// rules: tiers of needles round a trunk for pines and spruces, lumpy crowns for birches
-// and broadleaves, a flat umbrella for the acacia, fronds for the palm, columns and arms
-// for the cactus, crossed cards of blades for grass, a knobbly stone for rocks. Each has a
-// full and a reduced level of detail and one small texture its UVs point into. The mesh
-// library draws these under their names until a model file of the same name is there.
+// What grows and lies on the hunting ground, as the renderer draws it: the props the model
+// generator writes (models/NAME.glb, see src/app/modelgen/props.h) taken apart into their
+// full and reduced levels of detail ("LOD0", "LOD1"), the texture they share, and their
+// size as the geometry has it (for culling, levels of detail and the far cards).
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/desktop/instance_culling.h"
 #include "app/desktop/primitives.h"
+#include "platform/render/model_asset.h"
 #include "platform/render/picture.h"
 
 namespace hs::desktop {
@@ -21,12 +21,15 @@ struct ModelLods {
   bool cut_out = false;  // leaves and blades: texels with little alpha are not drawn
 };
 
-// Null for a name that is not one of the models below.
-std::optional<ModelLods> make_vegetation_model(std::string_view name);
+// The levels of a loaded prop; an error names what the file lacks.
+struct ModelLodsLoad {
+  std::optional<ModelLods> lods;
+  std::string error;
+};
+ModelLodsLoad vegetation_lods(const ModelAsset& model);
 
-// The names, for tests and the model viewer.
-inline constexpr std::string_view kVegetationModels[] = {
-    "tree_pine", "tree_birch", "tree_broadleaf", "tree_conifer", "tree_acacia",
-    "tree_palm", "cactus",     "bush",           "grass_tuft",   "rock"};
+// The prop of that name among the game's models; null (with the reason logged once by the
+// model library) when there is no such file.
+std::optional<ModelLods> load_vegetation_model(std::string_view name);
 
 }  // namespace hs::desktop

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/modelgen/animal.h"
+#include "app/modelgen/props.h"
 #include "app/modelgen/rifle.h"
 #include "app/modelgen/stand.h"
 #include "app/modelgen/tables.h"
@@ -110,6 +111,11 @@ int main(int argc, char** argv) {
   modelgen::StandModel stand = modelgen::build_stand();
   std::printf("%-14s %5d triangles\n", "stand", stand.triangles);
   files.emplace_back("stand", std::move(stand.glb));
+  if (const std::string error = modelgen::generate_props(tables + "/props.txt", files);
+      !error.empty()) {
+    std::fprintf(stderr, "huntscope-modelgen: %s\n", error.c_str());
+    return 1;
+  }
   if (list_only) {
     for (const auto& f : files) std::printf("%s\n", f.first.c_str());
     return 0;

@@ -5,26 +5,18 @@
 #include <map>
 #include <memory>
 
+#include "platform/core/bit_mix.h"
 #include "platform/physics/physics.h"
 #include "scenes/gameplay/gameplay_world.h"
 
 namespace scenes::gameplay {
 namespace {
 
-std::uint32_t mix_bits(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return x;
-}
-
 float unit(int gx, int gz, int salt) {
   const std::uint32_t key = static_cast<std::uint32_t>(gx) * 0x9E3779B1u ^
                             static_cast<std::uint32_t>(gz) * 0x85EBCA77u ^
                             static_cast<std::uint32_t>(salt) * 0xC2B2AE3Du;
-  return static_cast<float>(mix_bits(key) & 0xFFFFFFu) / 16777216.0f;
+  return static_cast<float>(hs::mix_bits(key) & 0xFFFFFFu) / 16777216.0f;
 }
 
 // Groves and clearings: a smooth field over a few hundred metres.
