@@ -3,7 +3,11 @@
 #   normal    the build in build/ (or $HUNTSCOPE_BUILD_DIR) and its whole suite;
 #   sanitize  the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer in
 #             build-asan/ (or $HUNTSCOPE_ASAN_BUILD_DIR): any memory error, leak or
-#             undefined behaviour fails its test;
+#             undefined behaviour fails its test. The whole campaigns in turn and the kill
+#             loop run in the normal pass only: under the sanitizers they cost more than
+#             the rest of the pass, the kill loop ends every program by SIGKILL before a
+#             leak check, and a hundred missions in one process (kept here) reaches the
+#             same code over and over;
 #   threads   the tests that start threads (audio mixer, web client, navigation mesh build)
 #             built with ThreadSanitizer in build-tsan/ (or $HUNTSCOPE_TSAN_BUILD_DIR): any
 #             data race or lock-order problem fails its test;
@@ -24,7 +28,8 @@ run_suite() {
   shift
   # Warnings are errors here and in CI, not in a player's own build.
   HUNTSCOPE_BUILD_DIR=$build_dir bash "$root/scripts/build.sh" -DHUNTSCOPE_WERROR=ON "$@"
-  (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900)
+  (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 \
+    ${HUNTSCOPE_SKIP_TESTS:+--exclude-regex "$HUNTSCOPE_SKIP_TESTS"})
 }
 
 for pass in $passes; do
@@ -32,7 +37,7 @@ for pass in $passes; do
   case $pass in
     normal) run_suite "${HUNTSCOPE_BUILD_DIR:-$root/build}" ;;
     sanitize)
-      run_suite "${HUNTSCOPE_ASAN_BUILD_DIR:-$root/build-asan}" \
+      HUNTSCOPE_SKIP_TESTS='AllMissionsTest|KillLoopTest' run_suite "${HUNTSCOPE_ASAN_BUILD_DIR:-$root/build-asan}" \
         -DHUNTSCOPE_SANITIZE=ON -DHUNTSCOPE_BENCH=OFF ;;
     threads)
       HUNTSCOPE_BUILD_TARGETS=test_threads run_suite "${HUNTSCOPE_TSAN_BUILD_DIR:-$root/build-tsan}" \
