@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -31,9 +32,11 @@ void report(int fd, const std::string& line) {
 }
 
 // Runs `body(pipe)` in a child, kills it after a random delay and returns the lines the
-// child reported.
+// child reported. With `reports_first` the delay starts once the child has reported that
+// many writes, so even a machine too busy to schedule the child within the delay sees
+// writes made and one interrupted.
 template <class Body>
-std::vector<std::string> run_and_kill(Body body) {
+std::vector<std::string> run_and_kill(Body body, int reports_first = 0) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   pid_t pid = ::fork();
@@ -44,11 +47,16 @@ std::vector<std::string> run_and_kill(Body body) {
     ::_exit(0);
   }
   ::close(fds[1]);
+  std::string all;
+  char buffer[4096];
+  while (std::count(all.begin(), all.end(), '\n') < reports_first) {
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    all.append(buffer, static_cast<std::size_t>(n));
+  }
   ::usleep(static_cast<useconds_t>(hs::random::range(0, kMaxDelayMicros)));
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
-  std::string all;
-  char buffer[4096];
   for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) all.append(buffer, n);
   ::close(fds[0]);
   std::vector<std::string> lines;
@@ -90,7 +98,10 @@ TEST_F(CrashTest, KilledWriterNeverLosesOrDoublesACommittedValue) {
 
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    for (const std::string& line : run_and_kill([&](int pipe) { play_until_killed(file, pipe); })) {
+    // The last life plays into its second round (Coins, Round, Spent, Coins, Round 1).
+    const int reports_first = kill == kKills - 1 ? 5 : 0;
+    for (const std::string& line :
+         run_and_kill([&](int pipe) { play_until_killed(file, pipe); }, reports_first)) {
       std::istringstream fields(line);
       std::string key;
       int value = 0;
@@ -135,11 +146,13 @@ TEST_F(CrashTest, KilledAtomicWriterLeavesOldOrNewFileWhole) {
   int last_reported = -1;
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    auto lines = run_and_kill([&](int pipe) {
-      for (int n = 0;; ++n) {
-        if (hs::write_atomic(target, version(n))) report(pipe, std::to_string(n));
-      }
-    });
+    auto lines = run_and_kill(
+        [&](int pipe) {
+          for (int n = 0;; ++n) {
+            if (hs::write_atomic(target, version(n))) report(pipe, std::to_string(n));
+          }
+        },
+        kill == kKills - 1 ? 1 : 0);
     if (!lines.empty()) last_reported = std::stoi(lines.back());
     if (last_reported < 0 && !hs::file_exists(target)) continue;
     auto read = hs::read_text(target);
