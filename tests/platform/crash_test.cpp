@@ -11,11 +11,11 @@
 #include <map>
 #include <sstream>
 
-#include "platform/services/files.h"
 #include "platform/core/log.h"
-#include "platform/services/prefs.h"
 #include "platform/core/random.h"
 #include "platform/core/run_state.h"
+#include "platform/services/files.h"
+#include "platform/services/prefs.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
