@@ -32,12 +32,8 @@ class BallisticShotTest : public RifleSceneTest {
   };
   // Fires rifle 0 at the middle of a board `range` metres down the view.
   Shot shoot_board(float range) {
-    hs::Vec3 aim = eye() + motor().transform().forward() * range;
-    hs::SceneObject& o = engine->create_object("Board");
-    o.transform().set_position(aim);
-    o.transform().set_rotation(hs::Quat::look_rotation(motor().transform().forward()));
-    o.add<hs::BoxCollider>(hs::Vec3{6, 6, 0.2f});
-    Board& board = o.add<Board>();
+    hs::Vec3 aim;
+    Board& board = place_board<Board>(range, aim);
     wait_ready();
     aim_at(aim);  // after the last shot's kick has settled
     hs::input().push_key(hs::Key::left_ctrl, true);
@@ -60,7 +56,7 @@ class BallisticShotTest : public RifleSceneTest {
     if (board.struck)
       s = {aim.y - board.struck->y, static_cast<float>(board.when - launched),
            std::fabs(hs::dot(*board.struck - aim, motor().transform().right()))};
-    engine->destroy(&o);
+    engine->destroy(&board.object());
     step();
     return s;
   }

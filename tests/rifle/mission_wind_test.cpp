@@ -49,12 +49,8 @@ class WindShotTest : public RifleSceneTest {
   // Fires at the middle of a board `range` metres down the view; where it struck, to the
   // right of the aim (metres).
   std::optional<float> shoot_board(float range) {
-    const hs::Vec3 aim = eye() + motor().transform().forward() * range;
-    hs::SceneObject& o = engine->create_object("Board");
-    o.transform().set_position(aim);
-    o.transform().set_rotation(hs::Quat::look_rotation(motor().transform().forward()));
-    o.add<hs::BoxCollider>(hs::Vec3{6, 6, 0.2f});
-    Board& board = o.add<Board>();
+    hs::Vec3 aim;
+    Board& board = place_board<Board>(range, aim);
     wait_ready();
     aim_at(aim);
     const hs::Vec3 right = main_camera().transform().right();
@@ -62,7 +58,7 @@ class WindShotTest : public RifleSceneTest {
     run_until([&] { return board.struck.has_value(); }, 20000);
     std::optional<float> side;
     if (board.struck) side = hs::dot(*board.struck - aim, right);
-    engine->destroy(&o);
+    engine->destroy(&board.object());
     step();
     return side;
   }

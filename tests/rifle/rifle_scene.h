@@ -97,6 +97,17 @@ class RifleSceneTest : public hs::testing::EngineTest {
     run_until([this] { return gun().gun_state() == Ready && gun().AmmoIn > 0; });
     step(20);
   }
+  // A 6 m board `range` metres down the view, facing the hunter, with the hit zone `Zone`
+  // that notes where rounds strike it; `aim` is set to its middle.
+  template <class Zone>
+  Zone& place_board(float range, hs::Vec3& aim) {
+    aim = eye() + motor().transform().forward() * range;
+    hs::SceneObject& o = engine->create_object("Board");
+    o.transform().set_position(aim);
+    o.transform().set_rotation(hs::Quat::look_rotation(motor().transform().forward()));
+    o.add<hs::BoxCollider>(hs::Vec3{6, 6, 0.2f});
+    return o.add<Zone>();
+  }
 
   hs_test::FreshDataDir data;
 };
