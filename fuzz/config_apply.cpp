@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "ads/config/ReaderXMLData.h"
+#include "fuzz_check.h"
 #include "platform/core/log.h"
 #include "platform/core/run_state.h"
 #include "support/ad_config_state.h"
 
-namespace {
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   hs::log_set_echo(false);

@@ -7,15 +7,10 @@
 
 #include "core/MissionTable.h"
 #include "core/TableText.h"
+#include "fuzz_check.h"
 #include "scenes/rifle_table.h"
 
-namespace {
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -12,16 +12,15 @@
 
 #include "ads/config/AdDefaults.h"
 #include "ads/config/StringCipher.h"
+#include "fuzz_check.h"
 #include "platform/services/cipher.h"
+
+using fuzz::check;
 
 namespace {
 
 const std::string kKey(32, '\x5a');
 const std::string kIv(32, '\xa5');
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
 
 }  // namespace
 

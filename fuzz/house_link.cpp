@@ -7,14 +7,9 @@
 
 #include "ads/config/AdConfigValues.h"
 #include "ads/config/ReaderXMLController.h"
+#include "fuzz_check.h"
 
-namespace {
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view link(reinterpret_cast<const char*>(data), size);

@@ -1,18 +1,14 @@
 // Cached house-ad files are decoded as pictures when shown; whatever a download left in
 // the cache (any bytes at all) must decode to a consistent picture or to a reason.
+#include "platform/render/picture.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
-#include "platform/render/picture.h"
+#include "fuzz_check.h"
 
-namespace {
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const hs::PictureResult decoded = hs::decode_picture(std::span(data, size));

@@ -1,20 +1,16 @@
 // Rich-text size tags in UI texts (mission texts come from a designer table, house-ad and
 // configuration texts from outside): runs must cover the shown text exactly, with sizes in
 // range, whatever tags are unbalanced, malformed or deeply nested.
+#include "platform/ui/rich_text.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "platform/ui/rich_text.h"
+#include "fuzz_check.h"
 
-namespace {
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

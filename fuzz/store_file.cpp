@@ -11,15 +11,14 @@
 #include <string>
 
 #include "core/SavedProgress.h"
+#include "fuzz_check.h"
 #include "platform/core/log.h"
 #include "platform/services/files.h"
 #include "platform/services/prefs.h"
 
-namespace {
+using fuzz::check;
 
-void check(bool holds) {
-  if (!holds) std::abort();
-}
+namespace {
 
 // A folder of this process, on a memory file system where there is one: every input
 // writes and flushes a store.
@@ -60,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::min<long long>(static_cast<long long>(coins) + 300, std::numeric_limits<int>::max());
     check(SavedProgress::GetInt(SavedProgress::Coins) == expected);
   }
-  if (SavedProgress::SetInt(SavedProgress::Unlocked, 7)) check(SavedProgress::GetInt(SavedProgress::Unlocked) == 7);
+  if (SavedProgress::SetInt(SavedProgress::Unlocked, 7))
+    check(SavedProgress::GetInt(SavedProgress::Unlocked) == 7);
   hs::Prefs::close_shared();
   hs::set_data_dir({});
   return 0;

@@ -6,14 +6,9 @@
 
 #include "app/autoplay/input_tape.h"
 #include "app/common/options.h"
+#include "fuzz_check.h"
 
-namespace {
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
