@@ -10,17 +10,17 @@
 
 #include "app/desktop/font.h"
 #include "app/desktop/offscreen_game.h"
+#include "app/desktop/screenshot.h"
 #include "app/desktop/text_layout.h"
 #include "app/desktop/ui_renderer.h"
-#include "app/desktop/screenshot.h"
-#include "desktop/run_options.h"
+#include "desktop/offscreen_fixture.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
 #include "missions/ScoreManager.h"
 #include "missions/Timer.h"
+#include "platform/core/run_state.h"
 #include "platform/input/input.h"
 #include "platform/services/files.h"
 #include "platform/services/prefs.h"
-#include "platform/core/run_state.h"
 #include "platform/ui/ui.h"
 #include "rifle/Gun.h"
 #include "scenes/scenes.h"
@@ -28,8 +28,6 @@
 
 namespace hs::testing {
 namespace {
-
-using desktop::OffscreenGame;
 
 int lightness(const Picture& p, int x, int y) {
   const std::uint8_t* px = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
@@ -55,24 +53,16 @@ Contrast contrast(const Picture& p, Rect r) {
   return n ? Contrast{static_cast<float>(light) / n, static_cast<float>(dark) / n} : Contrast{};
 }
 
-class HudScreensTest : public ::testing::Test {
+class HudScreensTest : public OffscreenGameTest {
  protected:
-  void SetUp() override { hs::reset_run_state(); }
-  void TearDown() override {
-    game_.reset();
-    hs::Prefs::close_shared();
-    hs::set_data_dir({});
-  }
-
   // Mission 5 in the snow, the briefing confirmed, the rifle up.
   void hunt(int environment = 0) {
-    app::Options options = headless_run(dir_.path(), scenes::kGameplayName);
+    app::Options options = run(scenes::kGameplayName);
     options.mission = 5;
     options.environment = environment;
     options.confirm_briefing = true;
-    std::string error;
-    game_ = OffscreenGame::start(options, error);
-    ASSERT_TRUE(game_) << error;
+    start(options);
+    if (HasFatalFailure()) return;
     game_->frames(40);
   }
   Input& in() { return install_input(game_->engine()); }
@@ -89,9 +79,6 @@ class HudScreensTest : public ::testing::Test {
     if (const char* dir = std::getenv("HUNTSCOPE_TEST_SHOTS"))
       desktop::save_png(p, std::string(dir) + "/" + name + ".png");
   }
-
-  hs_test::TempDir dir_;
-  std::unique_ptr<OffscreenGame> game_;
 };
 
 TEST_F(HudScreensTest, HudTextsReadOnSnowAndOnTheScopeRing) {
@@ -206,8 +193,8 @@ TEST_F(HudScreensTest, HitReadoutAndAimLabelsKeepApart) {
     style.align_x = desktop::horizontal_of(t.alignment);
     style.align_y = desktop::vertical_of(t.alignment);
     const Rect label = bounds(words, style, ui::screen_rect(*o));
-    const bool apart = label.x >= hit.x_max() || label.x_max() <= hit.x ||
-                       label.y >= hit.y_max() || label.y_max() <= hit.y;
+    const bool apart = label.x >= hit.x_max() || label.x_max() <= hit.x || label.y >= hit.y_max() ||
+                       label.y_max() <= hit.y;
     EXPECT_TRUE(apart) << name << " \"" << words << "\" at " << label.x << "," << label.y
                        << " meets the read-out at " << hit.x << "," << hit.y << " " << hit.width
                        << "x" << hit.height;

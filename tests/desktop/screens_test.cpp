@@ -8,20 +8,18 @@
 #include <string>
 
 #include "app/desktop/offscreen_game.h"
-#include "desktop/run_options.h"
+#include "desktop/offscreen_fixture.h"
 #include "missions/GamePlay_UI_Handler_Tarn.h"
-#include "platform/services/files.h"
-#include "platform/input/input.h"
-#include "platform/services/prefs.h"
 #include "platform/core/run_state.h"
+#include "platform/input/input.h"
+#include "platform/services/files.h"
+#include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
 #include "scenes/scenes.h"
 #include "support/temp_dir.h"
 
 namespace hs::testing {
 namespace {
-
-using desktop::OffscreenGame;
 
 struct Rgb {
   int r, g, b;
@@ -50,21 +48,8 @@ float varied_share(const Picture& p, Rect r) {
 }
 constexpr Rect kWholeScreen{0, 0, 1280, 720};
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public OffscreenGameTest {
  protected:
-  void SetUp() override { hs::reset_run_state(); }
-  void TearDown() override {
-    game_.reset();
-    hs::Prefs::close_shared();
-    hs::set_data_dir({});
-  }
-
-  void start(const app::Options& options) {
-    std::string error;
-    game_ = OffscreenGame::start(options, error);
-    ASSERT_TRUE(game_) << error;
-  }
-  app::Options run(const std::string& scene = {}) const { return headless_run(dir_.path(), scene); }
   // Taps a shown control where a player would and lets the screen settle.
   void tap(const std::string& name) {
     SceneObject* o = game_->engine().find(name);
@@ -74,9 +59,6 @@ class ScreensTest : public ::testing::Test {
     ui::click(*control);
     game_->frames(3);
   }
-
-  hs_test::TempDir dir_;
-  std::unique_ptr<OffscreenGame> game_;
 };
 
 TEST_F(ScreensTest, StartUpScreenIsDrawn) {
@@ -114,8 +96,7 @@ struct Environment {
   Rgb fog;
 };
 
-class MissionScreenTest : public ScreensTest,
-                          public ::testing::WithParamInterface<Environment> {};
+class MissionScreenTest : public ScreensTest, public ::testing::WithParamInterface<Environment> {};
 
 // Mission 5's spawn looks over open ground: beyond a few hundred metres the terrain below the
 // skyline is all fog, while the sky above it and the near ground keep their own colours. So
