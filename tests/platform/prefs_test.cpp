@@ -120,6 +120,21 @@ TEST_F(PrefsTest, DamagedStoreIsMovedAsideAndReplaced) {
          ASSERT_GT(bytes.size(), 3 * 4096u);
          write_file(f, bytes.substr(0, bytes.size() / 2 + 1000));
        }},
+      {"keys out of order",
+       [](const fs::path& f) {
+         {
+           auto store = hs::Prefs::open(f);
+           store->set_int("Aaaaa", 1);
+           store->set_int("Coins", 2);
+         }
+         // Renaming the first key in place puts it after the second: the file still opens
+         // and every page is sound, but a lookup by key no longer finds what it holds.
+         std::string bytes = read_file(f);
+         const std::size_t at = bytes.find("Aaaaa");
+         ASSERT_NE(at, std::string::npos);
+         bytes.replace(at, 5, "Zzzzz");
+         write_file(f, bytes);
+       }},
       {"foreign table",
        [](const fs::path& f) {
          sqlite3* db = nullptr;

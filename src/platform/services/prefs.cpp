@@ -155,8 +155,11 @@ std::optional<Prefs::AttachFailure> Prefs::attach(const fs::path& file) {
 
   // Check and read the file before changing anything in it, so that a file that turns
   // out not to be ours is moved aside exactly as it was found.
+  // The full check, not the quick one: rows out of key order pass the quick check, and
+  // then a key is not found where it lies and a write adds a second row under it. The
+  // store holds a few dozen rows, so the full check costs nothing to speak of.
   std::string answer;
-  if ((rc = query_text(db_, "PRAGMA quick_check", answer)) != SQLITE_OK) {
+  if ((rc = query_text(db_, "PRAGMA integrity_check", answer)) != SQLITE_OK) {
     return fail(rc, "cannot check");
   }
   if (answer != "ok") return fail_damaged("integrity check failed: " + one_line(answer));
