@@ -8,9 +8,9 @@
 
 #include <fstream>
 
-#include "platform/services/files.h"
 #include "platform/core/log.h"
 #include "platform/core/run_state.h"
+#include "platform/services/files.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
