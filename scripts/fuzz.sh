@@ -11,6 +11,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${HUNTSCOPE_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${HUNTSCOPE_FUZZ_SECONDS:-30}
 jobs=${HUNTSCOPE_FUZZ_JOBS:-$(nproc)}
+# One fixed seed by default: the test command then walks the same inputs on every run and
+# fails on a change rather than on a lucky draw. 0 lets libFuzzer draw a seed, for the
+# longer runs that hunt for new faults.
+seed=${HUNTSCOPE_FUZZ_SEED:-1}
 
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
@@ -39,7 +43,7 @@ run_one() {
   if [ -d "$root/fuzz/regressions/$name" ]; then regressions="$root/fuzz/regressions/$name"; fi
   # -rss_limit_mb also caps single allocations: a hostile header must not be able to make
   # a decoder ask for gigabytes.
-  if "$build_dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if "$build_dir/fuzz/fuzz_$name" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
        -max_len=65536 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
        "$work/corpus" "$root/fuzz/corpus/$name" $regressions >"$work/log" 2>&1; then
     echo "fuzz $name: $(grep -o 'number_of_executed_units: [0-9]*' "$work/log" | grep -o '[0-9]*$') runs in ${seconds}s, clean"
@@ -51,5 +55,5 @@ run_one() {
   fi
 }
 export -f run_one
-export out seconds build_dir root
+export out seconds seed build_dir root
 printf '%s\n' "${harnesses[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
