@@ -4,6 +4,7 @@
 #include "platform/render/render.h"
 #include "scenes/ad_placements.h"
 #include "scenes/main_menu_parts.h"
+#include "scenes/menu_music.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 
@@ -118,12 +119,7 @@ void build_main_menu_scene(hs::Engine& engine, hs::Scene&) {
   hs::AudioSource& click = engine.create_object("ButtonClickSound", &root).add<hs::AudioSource>();
   click.clip = hs::audio::builtin("click");
   click.bus = hs::AudioBus::ui;
-  // The menus' own music, composed while it plays.
-  hs::AudioSource& music = engine.create_object("MenuMusic", &root).add<hs::AudioSource>();
-  music.clip = hs::audio::builtin("menu_music");
-  music.bus = hs::AudioBus::music;
-  music.loop = true;
-  music.play_on_enable = true;
+  menu_music(engine, root);
 
   // The menu camera's clear colour is the menu's backdrop; the gun shop's rifle is drawn
   // by its own camera over it, under the canvas.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/MissionTable.h"
+#include "missions/Timer.h"
 
 namespace scenes::main_menu {
 namespace {
@@ -29,7 +30,7 @@ std::vector<MissionCardText> mission_card_texts(int buttons) {
       c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     texts[static_cast<std::size_t>(m)] = {e.Animalname,
                                           "TIME LIMIT " + Seconds(e.TimeCount) + " SECONDS", animal,
-                                          Seconds(e.TimeCount) + " S"};
+                                          Timer::ClockText(e.TimeCount)};
   }
   return texts;
 }

@@ -6,10 +6,12 @@
 namespace scenes::main_menu {
 
 struct MissionCardText {
-  std::string hunt;     // "HUNT SIX LION "
-  std::string time;     // "TIME LIMIT 320 SECONDS"
-  std::string animal;   // "LION", for the mission button
-  std::string seconds;  // "320 S", for the mission button
+  std::string hunt;    // "HUNT SIX LION "
+  std::string time;    // "TIME LIMIT 320 SECONDS"
+  std::string animal;  // "LION", for the mission button
+  // "5:20", for the mission button: the small grid reads the limit as the hunt's clock will
+  // show it when the mission starts.
+  std::string clock;
 };
 
 // One entry per mission button; missions the table lacks get empty texts.

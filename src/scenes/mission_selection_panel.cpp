@@ -87,7 +87,7 @@ hs::SceneObject& mission_button(hs::Engine& engine, hs::SceneObject& grid, int m
   o.transform().child(0).set_local_position({0, 8, 0});
   kit::image(engine, "SelectEffect", o, {0, 0}, {168, 88}, kMarker).object().set_active(false);
   kit::label(engine, "Animal", o, text.animal, {0, -22}, {160, 22}, 14);
-  kit::label(engine, "Seconds", o, text.seconds, {0, 30}, {160, 20}, 12);
+  kit::label(engine, "Clock", o, text.clock, {0, 30}, {160, 20}, 13);
   kit::image(engine, "Highlight", o, {0, 0}, {176, 96}, kMarker).object().set_active(false);
   for (int i = 1; i < o.transform().child_count(); ++i)
     if (auto* g = o.transform().child(i).object().get_component<hs::Graphic>())

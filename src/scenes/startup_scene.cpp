@@ -1,6 +1,7 @@
 // "StartScene": the consent panel on the first launch, then the two-image splash.
 #include "platform/render/render.h"
 #include "scenes/ad_placements.h"
+#include "scenes/menu_music.h"
 #include "scenes/scenes.h"
 #include "scenes/splash_fade.h"
 #include "scenes/ui_kit.h"
@@ -34,6 +35,9 @@ void build_consent_panel(hs::Engine& engine, hs::SceneObject& canvas,
 
 void build_startup_scene(hs::Engine& engine, hs::Scene&) {
   kit::menu_camera(engine, Color::black());
+  // The menus' music from the first screen on, so the consent panel and the pictures are not
+  // silent; it runs on into the main menu.
+  start_menu_music(engine);
 
   hs::SceneObject& canvas = kit::canvas(engine, "Canvas");
   // The splash image starts hidden and black; showing it fades it in.

@@ -180,6 +180,24 @@ TEST_F(MainMenuTest, MissionCardsShowTheHuntAndTime) {
       std::string::npos);
 }
 
+// The grid reads each limit as the hunt's clock shows it, not as a count of seconds.
+TEST_F(MainMenuTest, MissionButtonsShowTheTimeLimitAsAClock) {
+  menu();
+  tap("Playbtn");
+  struct Case {
+    const char* button;
+    const char* clock;
+  };
+  const Case cases[] = {
+      {"Level1", "2:00"}, {"Level6", "5:20"}, {"Level8", "5:25"}, {"Level30", "6:20"}};
+  for (const Case& c : cases) {
+    hs::SceneObject* button = engine->find(c.button);
+    ASSERT_NE(button, nullptr) << c.button;
+    EXPECT_EQ(button->transform().find("Clock")->object().get_component<hs::Text>()->text, c.clock)
+        << c.button;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -1,8 +1,10 @@
 // The start-up scene: consent, the timed two-image splash and the hand-over to the menu.
 #include "core/SavedProgress.h"
+#include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/services/device.h"
 #include "scene_fixture.h"
+#include "scenes/menu_music.h"
 #include "shell/StartImagecontroller.h"
 
 namespace {
@@ -12,6 +14,20 @@ class SplashTest : public shell_test::SceneTest {
   float splash_alpha() const {
     hs::SceneObject* image = engine->find("startimage");
     return image ? image->get_component<hs::Image>()->color.a : -1.0f;
+  }
+  // The one menu music object there is (the test fails on a second one), or null.
+  hs::SceneObject* menu_music() const {
+    hs::SceneObject* found = nullptr;
+    for (const auto& o : engine->objects()) {
+      if (o->name() != scenes::kMenuMusicName || o->destroy_pending()) continue;
+      EXPECT_EQ(found, nullptr) << "two menu musics";
+      found = o.get();
+    }
+    return found;
+  }
+  static const hs::AudioSource* playing(const hs::SceneObject* music) {
+    const hs::AudioSource* source = music ? music->get_component<hs::AudioSource>() : nullptr;
+    return source && source->is_playing() ? source : nullptr;
   }
 };
 
@@ -139,6 +155,34 @@ TEST_F(SplashTest, TheClickOnAgreeIsNotASkip) {
   hs::input().push_key(hs::Key::mouse_left, false);
   step();
   EXPECT_EQ(scene(), scenes::kMainMenuName);
+}
+
+// The menus' music plays from the consent panel on and runs on into the menu without
+// starting over; the menu takes it along when it hands over to the hunt.
+TEST_F(SplashTest, MenuMusicPlaysFromTheConsentPanelIntoTheMenu) {
+  load(scenes::kStartupName);
+  step_seconds(3);
+  hs::SceneObject* music = menu_music();
+  const hs::AudioSource* source = playing(music);
+  ASSERT_NE(source, nullptr) << "the consent panel is silent";
+  EXPECT_EQ(source->clip->name, "menu_music");
+  EXPECT_EQ(source->bus, hs::AudioBus::music);
+  tap("AgreeBtn");
+  ASSERT_TRUE(run_until_scene(scenes::kMainMenuName, 25));
+  step();
+  ASSERT_EQ(menu_music(), music);  // the same piece, not a second one
+  ASSERT_NE(playing(music), nullptr);
+  EXPECT_GT(source->time(), 22.0f);  // never started over
+  EXPECT_EQ(music->transform().root().object().name(), "USER INTERFACE");
+
+  load(scenes::kGameplayName);
+  step();
+  EXPECT_EQ(menu_music(), nullptr);
+  load(scenes::kMainMenuName);  // back from the hunt: the menu's own music, from the start
+  step_seconds(1);
+  const hs::AudioSource* again = playing(menu_music());
+  ASSERT_NE(again, nullptr);
+  EXPECT_LT(again->time(), 2.0f);
 }
 
 TEST_F(SplashTest, NativeBannerShowsOnRequest) {
