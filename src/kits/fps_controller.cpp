@@ -17,6 +17,7 @@ Vec3 FPSController::body_velocity() const {
 void FPSController::set_look(float pitch, float yaw) {
   pitch_ = pitch;
   yaw_ = yaw;
+  turn_body();
 }
 
 void FPSController::HideGun(bool show) {
@@ -24,7 +25,6 @@ void FPSController::HideGun(bool show) {
 }
 
 void FPSController::on_start() {
-  yaw_ = transform().euler_angles().y;
   if (SceneObject* v = view.get()) {
     float p = v->transform().local_euler_angles().x;
     pitch_ = p > 180.0f ? p - 360.0f : p;
@@ -33,9 +33,29 @@ void FPSController::on_start() {
 
 void FPSController::on_frame() {
   float dt = time().delta;
+  adopt_outside_turn();
   look(dt);
   if (walk_enabled) walk();
   apply_view(dt);
+}
+
+// The heading is taken from the body on the first frame, not at the start: the mission
+// puts the hunter on the stand, facing the way it faces, in a start step that may run
+// after this controller's. Later turns of the body by others (a restart, a switch of the
+// hunter) are kept the same way instead of being turned back.
+void FPSController::adopt_outside_turn() {
+  const Quat now = transform().rotation();
+  constexpr float kSameTurn = 1.0f - 1e-6f;
+  if (turned_ && std::abs(dot(now, body_turn_)) >= kSameTurn) return;
+  yaw_ = now.euler_angles().y;
+  turned_ = true;
+  body_turn_ = now;
+}
+
+void FPSController::turn_body() {
+  body_turn_ = Quat::euler(0, yaw_, 0);
+  turned_ = true;
+  transform().set_rotation(body_turn_);
 }
 
 void FPSController::look(float dt) {
@@ -66,7 +86,7 @@ void FPSController::walk() {
 }
 
 void FPSController::apply_view(float dt) {
-  transform().set_rotation(Quat::euler(0, yaw_, 0));
+  turn_body();
   SceneObject* v = view.get();
   if (!v) return;
   // Holding the breath steadies the scope over about half a second, for as long as the
@@ -85,7 +105,8 @@ void FPSController::apply_view(float dt) {
     noise = {std::sin(t * 1.1f) * amount, std::sin(t * 0.7f + 1.3f) * amount, 0};
   }
   camera_roll_offset = lerp(camera_roll_offset, Vec3{}, clamp01(dt * 5.0f));
-  v->transform().set_local_rotation(Quat::euler(Vec3{view_pitch(), 0, 0} + noise + camera_roll_offset));
+  v->transform().set_local_rotation(
+      Quat::euler(Vec3{view_pitch(), 0, 0} + noise + camera_roll_offset));
 }
 
 // Mouse and keys ---------------------------------------------------------------------------

@@ -11,9 +11,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/run_state.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
-#include "platform/core/run_state.h"
 
 namespace hs {
 
@@ -37,11 +37,11 @@ class FPSController : public Component {
   float recoil = 0.0f;  // vertical kick over the aim, degrees, fades back to the aim
   float sensitivity_multiplier_x = 1.0f;
   float sensitivity_multiplier_y = 1.0f;
-  bool scope_noise = false;   // the scope drifts a little while zoomed
-  float noise_amount = 0.6f;  // degrees of drift at full breath
-  Vec3 camera_roll_offset{};  // Euler degrees added to the view, fades out
-  float breath_hold = 0.0f;   // 0 breathing .. 1 held: calms the drift
-  float breath_seconds = 5.0f;  // how long a full breath can be held
+  bool scope_noise = false;                       // the scope drifts a little while zoomed
+  float noise_amount = 0.6f;                      // degrees of drift at full breath
+  Vec3 camera_roll_offset{};                      // Euler degrees added to the view, fades out
+  float breath_hold = 0.0f;                       // 0 breathing .. 1 held: calms the drift
+  float breath_seconds = 5.0f;                    // how long a full breath can be held
   static constexpr float kRefillSlowdown = 1.5f;  // breathing again takes this much longer
 
   // Read by the rifle.
@@ -56,6 +56,7 @@ class FPSController : public Component {
   // The pitch the view shows: the aim lifted by what is left of the kick.
   float view_pitch() const { return clamp(pitch_ - recoil, -pitch_limit, pitch_limit); }
   float yaw() const { return yaw_; }
+  // Points the aim at once (the body turns to `yaw` this very call).
   void set_look(float pitch, float yaw);
 
   // Shows or hides the rifle model by switching its camera.
@@ -65,10 +66,16 @@ class FPSController : public Component {
   void on_frame() override;
 
  private:
+  void adopt_outside_turn();
+  void turn_body();
   void look(float dt);
   void walk();
   void apply_view(float dt);
   float pitch_ = 0.0f, yaw_ = 0.0f;
+  // The body's rotation as this controller last set it; a different one was set by someone
+  // else (the mission putting the hunter on the stand, a restart) and becomes the look.
+  Quat body_turn_{};
+  bool turned_ = false;
   float breath_ = 0.0f;  // eased breath hold
   float breath_left_ = 1.0f;
   Vec2 look_change_{};

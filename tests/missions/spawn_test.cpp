@@ -1,7 +1,10 @@
 // Spawning the mission's animals on distinct spawn points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <vector>
 
 #include "common/engine_fixture.h"
 #include "core/GlobalScripts.h"
@@ -171,6 +174,42 @@ TEST_F(SpawnSceneTest, TheHunterStandsInTheMissionsStand) {
   }
   EXPECT_EQ(standing, 1);
   EXPECT_EQ(log.count_containing("cannot be loaded"), 0);
+}
+
+float heading(hs::Vec3 direction) {
+  return std::atan2(direction.x, direction.z) * hs::kRad2Deg;
+}
+
+// Every spawn point lies in the valley ahead of the ridge, so bearings to them never wrap
+// round behind the hunter.
+float middle_of_spawn_points(hs::Vec3 eye, const std::vector<hs::Ref<hs::SceneObject>>& points) {
+  float left = 180.0f, right = -180.0f;
+  for (const auto& p : points) {
+    const float bearing = heading(p->transform().position() - eye);
+    left = std::min(left, bearing);
+    right = std::max(right, bearing);
+  }
+  return (left + right) * 0.5f;
+}
+
+// The hunter looks out the way his stand faces, into the middle of where the animals come
+// from, and keeps that heading once the hunt runs: the stands at the ends of the rows
+// face visibly different ways.
+TEST_F(SpawnSceneTest, TheHunterFacesTheMiddleOfTheSpawnPointsFromEveryStand) {
+  for (int mission : {0, 4, 12, 29}) {
+    load(mission, 1);
+    for (int i = 0; i < 30; ++i) step();
+    const hs::Camera* eye = hs::main_camera();
+    ASSERT_NE(eye, nullptr);
+    const hs::Vec3 at = eye->transform().position();
+    const float expected = middle_of_spawn_points(at, levels().RandomPostions);
+    EXPECT_NEAR(heading(eye->forward()), expected, 0.5f) << "mission " << mission;
+    const hs::SceneObject& stand = *levels().PlayerPostions[static_cast<size_t>(mission)];
+    EXPECT_NEAR(heading(stand.transform().forward()), expected, 0.5f) << "mission " << mission;
+    EXPECT_LT(
+        hs::distance(stand.transform().position(), engine->find("Player")->transform().position()),
+        0.5f);
+  }
 }
 
 // The navigation mesh of the hunting ground is built once: a restart of the mission finds

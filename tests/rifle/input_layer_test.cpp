@@ -1,4 +1,6 @@
 // The first-person input layers: what mouse, keys and touch zones ask of the rifle holder.
+#include <cmath>
+
 #include "common/engine_fixture.h"
 #include "kits/fps_controller.h"
 #include "platform/input/input.h"
@@ -129,6 +131,42 @@ TEST_F(ControllerTest, LookFollowsTheMouseScaledByTheRifle) {
   hs::input().push_mouse_move(10, 0);
   step();
   EXPECT_NEAR(motor->yaw() - full, full * 0.25f, 1e-4f);
+}
+
+// Puts the body where a mission wants it in a start step of its own, as the mission puts
+// the hunter on the stand.
+class Placer : public hs::Component {
+ public:
+  hs::Ref<hs::SceneObject> body;
+  float yaw = 0.0f;
+  void on_start() override { body->transform().set_rotation(hs::Quat::euler(0, yaw, 0)); }
+};
+
+float heading_of(const hs::SceneObject& o) {
+  const hs::Vec3 f = o.transform().forward();
+  return std::atan2(f.x, f.z) * hs::kRad2Deg;
+}
+
+TEST_F(ControllerTest, ABodyTurnedByOthersIsLookedFromAndNotTurnedBack) {
+  // A hunter whose controller starts before the mission turns him (start steps run in
+  // creation order): the first frame looks from the mission's heading.
+  hs::SceneObject& hunter = engine->create_object("Hunter");
+  auto& own = hunter.add<hs::FPSController>();
+  own.walk_enabled = false;
+  auto& placer = engine->create_object("Mission").add<Placer>();
+  placer.body = &hunter;
+  placer.yaw = -35.0f;
+  step();
+  step();
+  EXPECT_NEAR(heading_of(hunter), -35.0f, 1e-3f);
+  // A turn while the hunt runs (a restart, a switch of hunter) holds too, and the mouse
+  // looks on from it.
+  hunter.transform().set_rotation(hs::Quat::euler(0, 120.0f, 0));
+  step();
+  EXPECT_NEAR(heading_of(hunter), 120.0f, 1e-3f);
+  hs::input().push_mouse_move(10, 0);
+  step();
+  EXPECT_GT(heading_of(hunter), 120.5f) << "the mouse turns on from the new heading";
 }
 
 TEST_F(ControllerTest, RecoilLiftsTheMuzzleAndSettlesBackOnTheAim) {

@@ -1,5 +1,6 @@
 #include "scenes/gameplay/gameplay_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -124,7 +125,7 @@ void player_spawn_points(hs::Engine& engine, hs::SceneObject& root) {
     const float x = stand_at(i).x, z = stand_at(i).y;
     hs::SceneObject& p = engine.create_object("PlayerPoint" + std::to_string(i), &root);
     p.transform().set_position({x, ground_height(x, z), z});
-    p.transform().set_rotation(hs::Quat::euler(0, -x * 0.05f, 0));
+    p.transform().set_rotation(hs::Quat::euler(0, stand_facing(stand_at(i)), 0));
     // The hunter's stand, put up where the mission's hunter stands (the others stay away).
     hs::SceneObject& stand = engine.create_object("Stand", &p);
     stand.add<hs::MeshRenderer>(hs::PrimitiveMesh::named).mesh_name = "stand";
@@ -133,6 +134,18 @@ void player_spawn_points(hs::Engine& engine, hs::SceneObject& root) {
 }
 
 }  // namespace
+
+float stand_facing(hs::Vec2 stand) {
+  // Every spawn point lies north of the ridge, ahead of every stand: the bearings never
+  // wrap round behind the hunter.
+  float left = 180.0f, right = -180.0f;
+  for (const hs::Vec2 at : kAnimalSpawnAt) {
+    const float bearing = std::atan2(at.x - stand.x, at.y - stand.y) * hs::kRad2Deg;
+    left = std::min(left, bearing);
+    right = std::max(right, bearing);
+  }
+  return (left + right) * 0.5f;
+}
 
 SightLanes hunting_lanes() {
   std::vector<hs::Vec3> stands, spawns;

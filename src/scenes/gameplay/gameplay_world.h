@@ -27,6 +27,11 @@ float ground_height(float x, float z);
 
 WorldObjects build_world(hs::Engine& engine);
 
+// The heading (degrees about the vertical, 0 along +z) of a stand at ground x, z: the middle
+// of the spawn points as the hunter sees them from there, so that the whole spread of them
+// lies evenly about the view and a turn of the head either way finds the rest.
+float stand_facing(hs::Vec2 stand);
+
 // The lanes of sight from every stand to every spawn point, which nothing tall may fill.
 SightLanes hunting_lanes();
 
