@@ -36,32 +36,47 @@ hs::SceneObject& rifle_model(hs::Engine& engine, hs::SceneObject& stand, int num
   return rifle;
 }
 
+// The rifle on show's card, left of the stand: its name, each figure with a bar against the
+// shop's best, and under it where the round strikes below the aim at each range.
 hs::SceneObject& spec_card(hs::Engine& engine, hs::SceneObject& panel, int number) {
   hs::SceneObject& card =
-      kit::box(engine, "Specification" + std::to_string(number), panel, {-470, 40}, {300, 300});
-  card.add<hs::Image>().color = Color::from_bytes(10, 16, 12, 200);
+      kit::box(engine, "Specification" + std::to_string(number), panel, {-470, -75}, {300, 260});
+  hs::Image& face = card.add<hs::Image>();
+  face.color = Color::from_bytes(10, 16, 12, 215);
+  face.outline = Color::from_bytes(110, 130, 100, 200);
+  face.outline_width = 2;
   const scenes::RifleTable& table = scenes::RifleTable::Shared();
   // An unreadable table has been reported; the card stays blank rather than invent figures.
   const RifleCard figures = number < table.size() ? rifle_card(table.at(number)) : RifleCard{};
-  kit::label(engine, "Name", card, figures.name, {0, 110}, {280, 50}, 30);
+  const std::array<float, 4> shares = figure_shares(table, number);
+  kit::label(engine, "Name", card, figures.name, {0, 100}, {280, 44}, 28).color = kit::kTitleColour;
   for (std::size_t i = 0; i < figures.rows.size(); ++i) {
     const auto& [title, value] = figures.rows[i];
-    const float y = 40.0f - 55.0f * static_cast<float>(i);
-    kit::label(engine, title, card, title, {-60, y}, {150, 40}, 22, hs::TextAnchor::middle_left);
-    kit::label(engine, title + "Value", card, value, {80, y}, {120, 40}, 22,
+    const float y = 52.0f - 50.0f * static_cast<float>(i);
+    kit::label(engine, title, card, title, {-60, y}, {150, 30}, 20, hs::TextAnchor::middle_left);
+    kit::label(engine, title + "Value", card, value, {80, y}, {120, 30}, 20,
                hs::TextAnchor::middle_right);
+    kit::image(engine, title + "Track", card, {0, y - 19}, {270, 9}, Color::from_bytes(34, 40, 36))
+        .raycast_target = false;
+    hs::Image& bar = kit::image(engine, title + "Bar", card, {0, y - 19}, {268, 7},
+                                i == 3 ? Color::from_bytes(214, 104, 70)    // recoil is a cost
+                                       : Color::from_bytes(220, 176, 64));  // the more the better
+    bar.type = hs::ImageType::filled;
+    bar.fill_method = hs::FillMethod::horizontal;
+    bar.set_fill_amount(shares[i]);
+    bar.raycast_target = false;
   }
   // The drop table on a strip under the card: where the round strikes below the aim at each
   // range, one column a range.
-  hs::SceneObject& drops = kit::box(engine, "DropTable", card, {0, -215}, {300, 110});
-  drops.add<hs::Image>().color = Color::from_bytes(10, 16, 12, 200);
-  kit::label(engine, "DropTitle", drops, "DROP BELOW THE AIM, CM", {0, 34}, {290, 30}, 18);
+  hs::SceneObject& drops = kit::box(engine, "DropTable", card, {0, -192}, {300, 104});
+  drops.add<hs::Image>().color = Color::from_bytes(10, 16, 12, 215);
+  kit::label(engine, "DropTitle", drops, "DROP BELOW THE AIM, CM", {0, 32}, {290, 28}, 17);
   for (std::size_t i = 0; i < figures.drop.size(); ++i) {
     const auto& [range, cm] = figures.drop[i];
     const float x = -105.0f + 70.0f * static_cast<float>(i);
     const std::string column = "Drop" + std::to_string(i);
-    kit::label(engine, column + "Range", drops, range, {x, 2}, {70, 30}, 18);
-    kit::label(engine, column, drops, cm, {x, -30}, {70, 34}, 22);
+    kit::label(engine, column + "Range", drops, range, {x, 2}, {70, 28}, 17);
+    kit::label(engine, column, drops, cm, {x, -28}, {70, 32}, 22);
   }
   card.set_active(number == Shop::g_no);
   return card;
@@ -112,6 +127,7 @@ void build_display(hs::Engine& engine, Shop& shop, LevelSelection_Tarn& selectio
   hs::Camera& camera = cam.add<hs::Camera>();
   camera.depth = 1;
   camera.clear_flags = hs::CameraClear::depth_only;
+  camera.culling_mask &= ~(1u << kRiflePictureLayer);  // the cards' rifles are not on the stand
   build_inspection(engine, models, cam.add<CameraLookSc>(), stand);
   models.set_active(false);
 }
@@ -119,17 +135,18 @@ void build_display(hs::Engine& engine, Shop& shop, LevelSelection_Tarn& selectio
 void build_messages(hs::Engine& engine, hs::SceneObject& panel, Shop& shop) {
   shop.cash = kit::label(engine, "Cash", panel, "$ 0", {480, 300}, {260, 50}, 32,
                          hs::TextAnchor::middle_right);
+  // Under the rifle on the stand: the padlock and the price of a rifle still to buy.
   shop.CashRequired = kit::label(engine, "CashRequired", panel, "", {0, -160}, {300, 50}, 34);
-  hs::SceneObject& lock = kit::lock_icon(engine, "LockImage", panel, {0, 130}, 64);
+  hs::SceneObject& lock = kit::lock_icon(engine, "LockImage", panel, {-112, -160}, 40);
   lock.set_active(false);
   shop.LockImage = lock;
   hs::Text& bought =
-      kit::label(engine, "PurchasedText", panel, "PURCHASED!", {0, 200}, {600, 60}, 40);
+      kit::label(engine, "PurchasedText", panel, "PURCHASED!", {0, -98}, {600, 56}, 36);
   bought.color = Color::from_bytes(120, 230, 120);
   bought.object().set_active(false);
   shop.PurchasedText = bought.object();
   hs::Text& low =
-      kit::label(engine, "LowCashText", panel, "NOT ENOUGH COINS", {0, 200}, {600, 60}, 40);
+      kit::label(engine, "LowCashText", panel, "NOT ENOUGH COINS", {0, -98}, {600, 56}, 36);
   low.color = Color::from_bytes(240, 90, 80);
   low.object().set_active(false);
   shop.LowCashText = low.object();
@@ -172,13 +189,14 @@ void build_controls(hs::Engine& engine, hs::SceneObject& panel, Shop& shop,
       auto fn = parts[i].fn;
       kit::on_click<CameraLookSc>(
           kit::button(engine, parts[i].name, panel, parts[i].caption,
-                      {520, 180.0f - 62.0f * static_cast<float>(i)}, {180, 52}),
+                      {520, 40.0f - 56.0f * static_cast<float>(i)}, {180, 48}),
           *look, [fn](CameraLookSc& c) { (c.*fn)(); });
     }
   }
 
   // Back to the environment choice, the step before this one.
-  hs::Button& back = kit::button(engine, "BackBtn", panel, "BACK", {-520, -300}, {180, 56});
+  // Top left, where the strip of cards and the rifle's card leave room.
+  hs::Button& back = kit::button(engine, "BackBtn", panel, "BACK", {-540, 300}, {180, 56});
   kit::on_click<LevelSelection_Tarn>(back, selection, [](LevelSelection_Tarn& s) {
     shell::Hide(s.GunSelectionPanel);
     shell::Hide(s.GunsModels);
@@ -198,6 +216,7 @@ hs::SceneObject& build_gun_shop(hs::Engine& engine, hs::SceneObject& selection_p
   for (int n = 0; n < kRifles; ++n) shop.Gun_Specification.push_back(spec_card(engine, panel, n));
   build_messages(engine, panel, shop);
   build_display(engine, shop, selection);
+  build_rifle_strip(engine, panel, shop, *selection.GunsModels.get());
   build_controls(engine, panel, shop, selection);
   return panel;
 }

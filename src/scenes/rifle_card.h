@@ -24,4 +24,10 @@ std::string drop_text(float metres);
 
 RifleCard rifle_card(const RifleEntry& rifle);
 
+// How full each row's bar is on rifle `rifle`'s card (same order as `RifleCard::rows`): its
+// figure against the highest of the shop's rifles, so the best in a figure fills its bar and
+// the others read against it at a glance. Recoil is a cost: a fuller bar kicks harder.
+// All 0 for a rifle the table lacks.
+std::array<float, 4> figure_shares(const RifleTable& table, int rifle);
+
 }  // namespace scenes

@@ -1,12 +1,18 @@
 // The gun shop's cards show what the rifle table says each rifle does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/SavedProgress.h"
 #include "platform/ad_sdk/ad_screen.h"
 #include "platform/core/screen.h"
+#include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "scene_fixture.h"
+#include "scenes/main_menu_parts.h"
 #include "scenes/rifle_card.h"
 #include "scenes/rifle_table.h"
+#include "shell/Guns_Selection_Tarn.h"
 
 namespace {
 
@@ -37,8 +43,86 @@ TEST(RifleCard, FiguresComeFromTheTableRow) {
   }
 }
 
+// Six rifles that differ in one figure each way, to read the bars against.
+scenes::RifleTable table_of(const int damage[6], const char* zoom[6], const int clip[6],
+                            const int kick[6]) {
+  std::string text;
+  for (int n = 0; n < 6; ++n)
+    text += std::to_string(n) + " | R" + std::to_string(n) + " | " + zoom[n] +
+            " | 0.2 | 0.8 | 0.35 | " + std::to_string(clip[n]) + " | 90 | yes | " +
+            std::to_string(kick[n]) + " | 0 | shot | 1,0.3,1.5,0.6 | " + std::to_string(damage[n]) +
+            " | 860 | 0.4\n";
+  auto parsed = scenes::RifleTable::Parse(text);
+  EXPECT_TRUE(parsed.ok) << parsed.error;
+  return parsed.value;
+}
+
+TEST(RifleCard, BarsReadEachFigureAgainstTheShopsBest) {
+  const int damage[6] = {40, 55, 65, 75, 90, 100};
+  const char* zoom[6] = {"30,15", "30,15,8", "25,12,6", "28,14,7,4", "35,18", "24,12,6,3"};
+  const int clip[6] = {5, 5, 6, 4, 8, 3};
+  const int kick[6] = {10, 9, 8, 12, 7, 14};
+  const scenes::RifleTable table = table_of(damage, zoom, clip, kick);
+  struct Case {
+    int rifle;
+    std::array<float, 4> shares;  // damage, zoom, magazine, recoil
+  } cases[] = {
+      {0, {0.4f, 0.2f, 0.625f, 10.0f / 14}},  // 4x of the best 20x
+      {4, {0.9f, 60.0f / 18 / 20, 1.0f, 0.5f}},
+      {5, {1.0f, 1.0f, 0.375f, 1.0f}},  // the hardest kick fills the recoil bar
+      {6, {0, 0, 0, 0}},                // no such rifle: empty bars, not a wild read
+      {-1, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const std::array<float, 4> got = scenes::figure_shares(table, c.rifle);
+    for (std::size_t i = 0; i < got.size(); ++i)
+      EXPECT_NEAR(got[i], c.shares[i], 1e-4f) << "rifle " << c.rifle << " row " << i;
+  }
+}
+
 class GunShopCardsTest : public shell_test::SceneTest {
  protected:
+  void open_shop() {
+    load(scenes::kMainMenuName);
+    step();
+    tap("Playbtn");
+    tap("Level1");
+    tap("SelectBtn");
+    tap("Forest");
+    step();
+  }
+  hs::SceneObject& rifle_card(int rifle) {
+    hs::SceneObject* card = engine->find("RifleCard" + std::to_string(rifle));
+    EXPECT_NE(card, nullptr) << "rifle card " << rifle << " is not on screen";
+    return card ? *card : *engine->find("RifleStrip");
+  }
+  std::string state_of(int rifle) {
+    return rifle_card(rifle).transform().find("State")->object().get_component<hs::Text>()->text;
+  }
+  bool locked(int rifle) {
+    hs::Transform* lock = rifle_card(rifle).transform().find("Lock");
+    return lock && lock->object().active_self();
+  }
+  bool framed(int rifle) { return rifle_card(rifle).get_component<hs::Image>()->outline_width > 3; }
+  // Taps rifle `rifle`'s card: that rifle alone is on the stand, with its specification.
+  void tap_card(int rifle) {
+    tap("RifleCard" + std::to_string(rifle));
+    step();
+    EXPECT_EQ(Guns_Selection_Tarn::g_no, rifle);
+    for (int n = 0; n < scenes::RifleTable::kRifleCount; ++n) {
+      EXPECT_EQ(shown("Gun" + std::to_string(n)), n == rifle) << n << " after tapping " << rifle;
+      EXPECT_EQ(shown("Specification" + std::to_string(n)), n == rifle) << n;
+    }
+  }
+  // The card of each rifle, in order: what its state line says and whether a padlock shows.
+  void expect_states(const std::vector<std::string>& states, const std::string& when) {
+    for (int n = 0; n < static_cast<int>(states.size()); ++n) {
+      EXPECT_EQ(state_of(n), states[static_cast<std::size_t>(n)]) << "rifle " << n << when;
+      EXPECT_EQ(locked(n), states[static_cast<std::size_t>(n)].front() == '$')
+          << "rifle " << n << when;
+      EXPECT_EQ(framed(n), n == Guns_Selection_Tarn::g_no) << "rifle " << n << when;
+    }
+  }
   // The shop's parts wait hidden until it opens, where the engine's lookups do not see them.
   hs::SceneObject* find_hidden(const std::string& name) const {
     for (auto& o : engine->objects())
@@ -113,6 +197,66 @@ TEST_F(GunShopCardsTest, BuyAndSelectStayClearOfABottomBanner) {
     }
   }
   hs::set_screen_size(1280, 720);
+}
+
+}  // namespace
+
+namespace {
+
+// Each card shows a picture that its own camera draws of that rifle's model alone, and the
+// rifle's name and bars as the table gives them.
+TEST_F(GunShopCardsTest, EachRifleCardShowsItsRifleAsTheGameDrawsIt) {
+  open_shop();
+  const scenes::RifleTable& table = scenes::RifleTable::Shared();
+  for (int n = 0; n < scenes::RifleTable::kRifleCount; ++n) {
+    hs::SceneObject& card = rifle_card(n);
+    const std::string picture = scenes::main_menu::rifle_picture_name(n);
+    EXPECT_EQ(card.transform().find("Picture")->object().get_component<hs::Image>()->sprite,
+              picture);
+    const auto cameras = hs::Cameras::all();
+    const auto camera = std::find_if(cameras.begin(), cameras.end(), [&](const hs::Camera* c) {
+      return c->target_picture == picture;
+    });
+    ASSERT_NE(camera, cameras.end()) << "nothing draws " << picture;
+    EXPECT_EQ((*camera)->culling_mask, 1u << scenes::main_menu::kRiflePictureLayer);
+    // The rifle in front of that camera is this card's rifle, and it has its model.
+    hs::Transform& spot = *(*camera)->transform().parent();
+    EXPECT_EQ(spot.object().name(), "RiflePicture" + std::to_string(n));
+    EXPECT_NE(spot.object().get_component_in_children<hs::MeshRenderer>(), nullptr) << n;
+    EXPECT_EQ(card.transform().find("Name")->object().get_component<hs::Text>()->text,
+              scenes::rifle_card(table.at(n)).name);
+    EXPECT_FLOAT_EQ(
+        card.transform().find("DAMAGEBar")->object().get_component<hs::Image>()->fill_amount(),
+        scenes::figure_shares(table, n)[0]);
+  }
+  // The stand's camera does not draw the cards' rifles.
+  const hs::Camera* stand = engine->find("GunCamera")->get_component<hs::Camera>();
+  EXPECT_FALSE(stand->renders_layer(scenes::main_menu::kRiflePictureLayer));
+}
+
+// The cards follow the shop: a tap puts that rifle on the stand with its specification card,
+// a locked one shows its padlock and price until it is bought.
+TEST_F(GunShopCardsTest, CardsShowSelectedOwnedOrPriceAndATapPutsTheRifleOnShow) {
+  SavedProgress::SetInt(SavedProgress::Coins, 30000);
+  SavedProgress::SetInt("Gun2", 1);
+  open_shop();
+  expect_states({"SELECTED", "$10,000", "OWNED", "$30,000", "$40,000", "$50,000"}, " at opening");
+
+  tap_card(2);
+  EXPECT_TRUE(shown("Selectbtn"));
+  expect_states({"OWNED", "$10,000", "SELECTED", "$30,000", "$40,000", "$50,000"}, " on rifle 2");
+
+  tap_card(3);
+  EXPECT_TRUE(shown("GunsBuy"));
+  EXPECT_TRUE(shown("LockImage"));
+  ASSERT_TRUE(shown("CashRequired"));
+  EXPECT_EQ(engine->find("CashRequired")->get_component<hs::Text>()->text, "$30,000");
+  expect_states({"OWNED", "$10,000", "OWNED", "$30,000", "$40,000", "$50,000"}, " on rifle 3");
+
+  tap("GunsBuy");
+  step();
+  EXPECT_EQ(SavedProgress::GetInt(SavedProgress::Coins), 0);
+  expect_states({"OWNED", "$10,000", "OWNED", "SELECTED", "$40,000", "$50,000"}, " bought");
 }
 
 }  // namespace
