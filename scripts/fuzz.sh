@@ -19,10 +19,13 @@ seed=${HUNTSCOPE_FUZZ_SEED:-1}
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 # A configuration of its own: clang, coverage feedback and sanitizers on every library,
-# only the harnesses as targets. The g++ builds are not touched.
+# only the harnesses as targets, -O1 with line tables as in the sanitizer passes. The g++
+# builds are not touched.
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build_dir" "${generator[@]}" \
-    -DHUNTSCOPE_FUZZ=ON -DHUNTSCOPE_BENCH=OFF -DHUNTSCOPE_WERROR=ON
+    -DHUNTSCOPE_FUZZ=ON -DHUNTSCOPE_BENCH=OFF -DHUNTSCOPE_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 fi
 cmake --build "$build_dir" --target fuzzers --parallel "$(nproc)"
 

@@ -32,16 +32,22 @@ run_suite() {
     ${HUNTSCOPE_SKIP_TESTS:+--exclude-regex "$HUNTSCOPE_SKIP_TESTS"})
 }
 
+# The sanitizer builds compile with -O1 and line tables only (-g1): the sanitizers' reports
+# still name file and line, and these builds cost half the compiler time of -O2 with full
+# debug information (they were the largest part of the command's time on two cores).
+checked_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+               "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+
 for pass in $passes; do
   echo "test: pass $pass"
   case $pass in
     normal) run_suite "${HUNTSCOPE_BUILD_DIR:-$root/build}" ;;
     sanitize)
       HUNTSCOPE_SKIP_TESTS='AllMissionsTest|KillLoopTest' run_suite "${HUNTSCOPE_ASAN_BUILD_DIR:-$root/build-asan}" \
-        -DHUNTSCOPE_SANITIZE=ON -DHUNTSCOPE_BENCH=OFF ;;
+        -DHUNTSCOPE_SANITIZE=ON -DHUNTSCOPE_BENCH=OFF "${checked_flags[@]}" ;;
     threads)
       HUNTSCOPE_BUILD_TARGETS=test_threads run_suite "${HUNTSCOPE_TSAN_BUILD_DIR:-$root/build-tsan}" \
-        -DHUNTSCOPE_THREAD_SANITIZE=ON -DHUNTSCOPE_BENCH=OFF ;;
+        -DHUNTSCOPE_THREAD_SANITIZE=ON -DHUNTSCOPE_BENCH=OFF "${checked_flags[@]}" ;;
     format) bash "$root/scripts/format-check.sh" ;;
     fuzz) bash "$root/scripts/fuzz.sh" ;;
     *) echo "test: unknown pass $pass" >&2; exit 2 ;;
