@@ -8,18 +8,21 @@
 // included); submit_ms, the wall time of the frame before the GL work is waited for (the
 // engine frame and the renderer's calls); draw_calls and triangles of the frame; and the
 // run's peak memory (the resident high-water mark). The quality level is the third
-// argument (3 is the default a new launch starts on).
+// argument (3 is the default a new launch starts on). With HS_BENCH_PICTURES=DIR set, each
+// run leaves its last frame in DIR as env<E>-<width>-q<Q>.png, to see what was measured.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/desktop/offscreen_game.h"
+#include "app/desktop/screenshot.h"
 #include "platform/core/log.h"
 #include "platform/core/run_state.h"
 #include "platform/render/render.h"
@@ -42,6 +45,15 @@ double peak_resident_mb() {
     status.ignore(1 << 12, '\n');
   }
   return 0;
+}
+
+void keep_picture(const desktop::OffscreenGame& game, const benchmark::State& state) {
+  const char* dir = std::getenv("HS_BENCH_PICTURES");
+  if (dir == nullptr || *dir == 0) return;
+  const std::string name = "env" + std::to_string(state.range(0)) + "-" +
+                           std::to_string(state.range(1)) + "-q" + std::to_string(state.range(2)) +
+                           ".png";
+  desktop::save_png(game.picture(), (std::filesystem::path(dir) / name).string());
 }
 
 double process_cpu_seconds() {
@@ -89,6 +101,7 @@ void BM_MissionFrame(benchmark::State& state) {
       state.counters["submit_ms"] = submit * 1000.0 / frames;
       state.counters["draw_calls"] = game->render_stats().draw_calls;
       state.counters["triangles"] = static_cast<double>(game->render_stats().triangles);
+      keep_picture(*game, state);
     }
   }
   state.counters["peak_rss_MB"] = peak_resident_mb();

@@ -122,7 +122,7 @@ uniform vec3 u_camera;
 #if defined(KIND_MODEL)
 in vec4 v_colour;
 #endif
-#if defined(KIND_TERRAIN)
+#if defined(KIND_TERRAIN) && DETAIL
 uniform sampler2D u_detail;
 uniform float u_detail_tile;
 uniform float u_detail_distance;
@@ -183,6 +183,7 @@ void main() {
   vec4 ground = texture(u_texture, v_uv);
   vec3 n = normalize(v_normal);
   vec3 albedo = ground.rgb;
+#if DETAIL
   // Fine detail only where it can be seen: near the camera.
   float near = clamp(1.0 - length(v_world - u_camera) / u_detail_distance, 0.0, 1.0);
   if (near > 0.0) {
@@ -191,6 +192,7 @@ void main() {
     albedo *= mix(1.0, 0.55 + 0.9 * fine, near);
     n = normalize(n + vec3(d.r - 0.5, 0.0, d.g - 0.5) * (1.4 * near));
   }
+#endif
   vec4 base = vec4(albedo * u_colour.rgb, 1.0);
 #else
   vec4 base = u_colour * texture(u_texture, v_uv);
@@ -226,8 +228,8 @@ void main() {
 }
 )";
 
-// The gradient, the sun's disc and glow, and two layers of cloud drifting on the wind,
-// thinning towards the horizon where the haze takes over.
+// The gradient, the sun's disc and glow, and clouds drifting on the wind (two layers baked
+// into one texture), thinning towards the horizon where the haze takes over.
 constexpr const char* kSkyFragment = R"(#version 330 core
 in vec3 v_far;
 uniform vec3 u_camera;
@@ -251,7 +253,7 @@ void main() {
   colour += u_sun_colour * (pow(s, 600.0) * 3.0 + pow(s, 16.0) * 0.2);
   if (up > 0.01 && u_cover > 0.0) {
     vec2 p = d.xz / (up + 0.12) * 0.3 + vec2(u_time * 0.003, u_time * 0.001);
-    float c = texture(u_clouds, p).r * 0.65 + texture(u_clouds, p * 2.3 + vec2(0.37, 0.71)).r * 0.35;
+    float c = texture(u_clouds, p).r;
     float amount = smoothstep(1.0 - u_cover - 0.1, 1.2 - u_cover, c) * smoothstep(0.01, 0.25, up);
     vec3 cloud = mix(u_horizon, vec3(1.0), 0.55) * (0.7 + 0.35 * c) + u_sun_colour * (0.15 * s);
     colour = mix(colour, cloud, amount);
@@ -277,39 +279,51 @@ int taps(ShadowFilter f) {
   return 0;
 }
 
-// Tiling cloud shapes: value noise over a wrapped lattice, four octaves.
-Picture cloud_picture() {
-  constexpr int kSide = 128;
-  auto lattice = [](int x, int y, int period) {
-    std::uint32_t h = static_cast<std::uint32_t>((x % period + period) % period) * 73856093u ^
-                      static_cast<std::uint32_t>((y % period + period) % period) * 19349663u ^
+// Tiling value noise over a wrapped lattice, four octaves, stretched to reach its extremes;
+// `x`, `y` in texels of a kCloudPeriod-wide tile.
+constexpr int kCloudPeriod = 128;
+
+float cloud_noise(float x, float y) {
+  auto lattice = [](int lx, int ly, int period) {
+    std::uint32_t h = static_cast<std::uint32_t>((lx % period + period) % period) * 73856093u ^
+                      static_cast<std::uint32_t>((ly % period + period) % period) * 19349663u ^
                       static_cast<std::uint32_t>(period) * 83492791u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
     return static_cast<float>(h & 0xFFFF) / 65535.0f;
   };
+  float v = 0, weight = 0.5f, total = 0;
+  for (int period = 4; period <= 32; period *= 2) {
+    const float scale = static_cast<float>(period) / static_cast<float>(kCloudPeriod);
+    const float fx = x * scale, fy = y * scale;
+    const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+    float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    const float a = lattice(ix, iy, period), b = lattice(ix + 1, iy, period),
+                c = lattice(ix, iy + 1, period), e = lattice(ix + 1, iy + 1, period);
+    v += weight * ((a * (1 - tx) + b * tx) * (1 - ty) + (c * (1 - tx) + e * tx) * ty);
+    total += weight;
+    weight *= 0.5f;
+  }
+  // Averaged octaves crowd round the middle, clouds need their extremes.
+  return std::clamp((v / total - 0.5f) * 2.4f + 0.5f, 0.0f, 1.0f);
+}
+
+// The cloud shapes: a broad layer and a finer one at twice its frequency, shifted, in one
+// texture. A texture lookup is the sky's dearest step on a software rasteriser; baked
+// together, the two layers cost one lookup per pixel instead of two.
+Picture cloud_picture() {
+  constexpr int kSide = kCloudPeriod * 2;
   Picture p{kSide, kSide,
             std::vector<std::uint8_t>(static_cast<std::size_t>(kSide) * kSide * 4, 255)};
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
-      float v = 0, weight = 0.5f, total = 0;
-      for (int period = 4; period <= 32; period *= 2) {
-        const float scale = static_cast<float>(period) / static_cast<float>(kSide);
-        const float fx = static_cast<float>(x) * scale, fy = static_cast<float>(y) * scale;
-        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-        float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
-        tx = tx * tx * (3 - 2 * tx);
-        ty = ty * ty * (3 - 2 * ty);
-        const float a = lattice(ix, iy, period), b = lattice(ix + 1, iy, period),
-                    c = lattice(ix, iy + 1, period), e = lattice(ix + 1, iy + 1, period);
-        v += weight * ((a * (1 - tx) + b * tx) * (1 - ty) + (c * (1 - tx) + e * tx) * ty);
-        total += weight;
-        weight *= 0.5f;
-      }
-      // Stretched: averaged octaves crowd round the middle, clouds need their extremes.
-      const float stretched = (v / total - 0.5f) * 2.4f + 0.5f;
-      const auto byte = static_cast<std::uint8_t>(std::clamp(stretched, 0.0f, 1.0f) * 255);
+      const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+      const float broad = cloud_noise(fx * 0.5f, fy * 0.5f);
+      const float fine = cloud_noise(fx + 47, fy + 91);
+      const auto byte = static_cast<std::uint8_t>((broad * 0.65f + fine * 0.35f) * 255);
       const std::size_t at = (static_cast<std::size_t>(y) * kSide + x) * 4;
       p.rgba[at] = p.rgba[at + 1] = p.rgba[at + 2] = byte;
     }
@@ -363,15 +377,17 @@ ScenePass::~ScenePass() {
 }
 
 ShaderProgram* ScenePass::use(Kind kind, bool cut_out) {
-  const int key = static_cast<int>(kind) * 100 + taps(filter_) * 10 + (cut_out ? 1 : 0);
+  const bool detail = kind == Kind::terrain && detail_;
+  const int key =
+      static_cast<int>(kind) * 1000 + (detail ? 100 : 0) + taps(filter_) * 10 + (cut_out ? 1 : 0);
   auto found = variants_.find(key);
   if (found == variants_.end()) {
     static constexpr const char* kKinds[] = {"KIND_MESH", "KIND_INSTANCED", "KIND_CARD",
                                              "KIND_TERRAIN", "KIND_MODEL"};
-    const std::string header = std::string("#version 330 core\n#define ") +
-                               kKinds[static_cast<int>(kind)] + "\n#define SHADOW_TAPS " +
-                               std::to_string(taps(filter_)) + "\n#define CUT_OUT " +
-                               (cut_out ? "1" : "0") + "\n";
+    const std::string header =
+        std::string("#version 330 core\n#define ") + kKinds[static_cast<int>(kind)] +
+        "\n#define SHADOW_TAPS " + std::to_string(taps(filter_)) + "\n#define CUT_OUT " +
+        (cut_out ? "1" : "0") + "\n#define DETAIL " + (detail ? "1" : "0") + "\n";
     std::string error;
     auto program = ShaderProgram::build(header + kLitVertex, header + kLitFragment, error);
     std::unique_ptr<Variant> variant;
@@ -524,6 +540,10 @@ void ScenePass::draw_cards(GLuint instances, int count, const InstancedLook& loo
 }
 
 void ScenePass::draw_terrain(const GpuMesh& mesh, const TerrainLook& look, Color tint) {
+  // No detail at all, rather than one faded to nothing, when the quality leaves it out: the
+  // software rasteriser runs both sides of a branch, so only a variant without the lookup
+  // saves it.
+  detail_ = look.detail != nullptr && look.detail_distance > 0;
   ShaderProgram* p = use(Kind::terrain);
   if (p == nullptr) return;
   const Mat4 model = translation(look.origin);
@@ -536,7 +556,7 @@ void ScenePass::draw_terrain(const GpuMesh& mesh, const TerrainLook& look, Color
   p->set("u_detail_tile", look.detail_tile);
   p->set("u_detail_distance", std::max(look.detail_distance, 0.01f));
   (look.colour_map != nullptr ? look.colour_map : &white_)->bind(0);
-  (look.detail != nullptr ? look.detail : &white_)->bind(2);
+  if (detail_) look.detail->bind(2);
   set_winding(model);
   glPolygonMode(GL_FRONT_AND_BACK, wireframe_ ? GL_LINE : GL_FILL);
   mesh.draw();

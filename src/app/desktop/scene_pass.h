@@ -90,7 +90,7 @@ struct TerrainLook {
   Vec3 origin;
   Vec2 size{1, 1};
   float detail_tile = 6;       // metres per repeat of the detail texture
-  float detail_distance = 90;  // metres where the detail has faded out
+  float detail_distance = 90;  // metres where the detail has faded out; 0: no detail
 };
 
 enum class ShadowFilter { off, single, four, nine };
@@ -149,6 +149,7 @@ class ScenePass {
 
   std::map<int, std::unique_ptr<Variant>> variants_;
   ShaderProgram sky_;
+  bool detail_ = false;   // the terrain being drawn takes the detail texture
   GLuint empty_vao_ = 0;  // core profile needs a bound VAO even for attribute-less draws
   GpuMesh card_;
   Texture clouds_;
