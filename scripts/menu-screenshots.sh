@@ -17,7 +17,7 @@ shot() {
 shot consent StartScene
 shot main "USER INTERFACE_Tarn"
 shot settings "USER INTERFACE_Tarn" --tap SettingsBtn
-shot hunter "USER INTERFACE_Tarn" --tap HunterBtn --tap RightBtn
+shot hunter "USER INTERFACE_Tarn" --tap HunterBtn --tap LeftBtn
 shot privacy "USER INTERFACE_Tarn" --tap PrivacyBtn
 shot exit "USER INTERFACE_Tarn" --tap ExitBtn
 shot missions "USER INTERFACE_Tarn" --tap Playbtn --tap Level5

@@ -1,10 +1,13 @@
-// The HUNTER view of the main menu: the hunter in his gear with the rifle he takes into the
-// next hunt, standing on a patch of ground and drawn by a camera of his own behind a frame.
+// The HUNTER view of the main menu: the hunter in his gear (the model generator's figure)
+// with the rifle he takes into the next hunt in his hands, standing on a patch of ground and
+// drawn by a camera of his own behind a frame.
 // The arrows turn him round so the player can look him over.
 #include <string>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/model_asset.h"
+#include "platform/render/model_instance.h"
 #include "platform/render/render.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/rifle/rifle_models.h"
@@ -26,6 +29,7 @@ constexpr Vec3 kStageAt{60, 0, 0};
 constexpr int kStageLayer = 27;
 constexpr int kRifles = 6;
 constexpr float kTurnStep = 45;
+constexpr const char* kHunterModel = "hunter";
 
 hs::SceneObject& part(hs::SceneObject& parent, const char* name, hs::PrimitiveMesh mesh, Vec3 at,
                       Vec3 scale, Color colour) {
@@ -36,26 +40,21 @@ hs::SceneObject& part(hs::SceneObject& parent, const char* name, hs::PrimitiveMe
   return o;
 }
 
-// A hunter of plain shapes: boots, trousers, a jacket with a blaze-orange vest, arms, a head
-// under a blaze-orange cap. About 1.8 m tall, facing the camera (-z).
-void build_figure(hs::SceneObject& hunter) {
-  using M = hs::PrimitiveMesh;
-  const Color boots = Color::from_bytes(48, 36, 26), trousers = Color::from_bytes(70, 74, 52);
-  const Color jacket = Color::from_bytes(86, 96, 62), blaze = Color::from_bytes(236, 110, 30);
-  const Color skin = Color::from_bytes(214, 170, 136), belt = Color::from_bytes(40, 30, 22);
-  for (float side : {-1.0f, 1.0f}) {
-    part(hunter, "Boot", M::box, {side * 0.11f, 0.06f, -0.03f}, {0.13f, 0.12f, 0.26f}, boots);
-    part(hunter, "Leg", M::capsule, {side * 0.11f, 0.5f, 0}, {0.15f, 0.4f, 0.15f}, trousers);
-    part(hunter, "Arm", M::capsule, {side * 0.27f, 1.2f, -0.05f}, {0.12f, 0.3f, 0.12f}, jacket);
-    part(hunter, "Hand", M::sphere, {side * 0.24f, 0.95f, -0.16f}, {0.09f, 0.09f, 0.09f}, skin);
+// The hunter's generated model, turned to face the camera (-z). Returns where a rifle's
+// origin goes in his hands, the model's "RifleHold"; without the model (its error is in the
+// log) the rifle is held where his hands would be.
+hs::SceneObject& place_hunter(hs::SceneObject& turntable) {
+  hs::Engine& engine = turntable.engine();
+  hs::SceneObject& model = engine.create_object("Model", &turntable);
+  model.transform().set_local_rotation(hs::Quat::euler(0, 180, 0));
+  if (const hs::ModelRef hunter = hs::find_model(kHunterModel)) {
+    const hs::PlacedModel placed = hs::place_model(model, hunter);
+    if (hs::SceneObject* hold = placed.node(*hunter, "RifleHold")) return *hold;
   }
-  part(hunter, "Jacket", M::box, {0, 1.18f, 0}, {0.46f, 0.56f, 0.26f}, jacket);
-  part(hunter, "Vest", M::box, {0, 1.22f, -0.005f}, {0.48f, 0.42f, 0.27f}, blaze);
-  part(hunter, "Belt", M::box, {0, 0.91f, 0}, {0.44f, 0.06f, 0.25f}, belt);
-  part(hunter, "Neck", M::cylinder, {0, 1.5f, 0}, {0.1f, 0.05f, 0.1f}, skin);
-  part(hunter, "Head", M::sphere, {0, 1.62f, 0}, {0.22f, 0.25f, 0.22f}, skin);
-  part(hunter, "Cap", M::cylinder, {0, 1.74f, 0}, {0.23f, 0.05f, 0.23f}, blaze);
-  part(hunter, "Peak", M::box, {0, 1.71f, -0.14f}, {0.18f, 0.02f, 0.12f}, blaze);
+  hs::SceneObject& hold = engine.create_object("RifleHold", &model);
+  hold.transform().set_local_position({0, 1.1f, 0.24f});
+  hold.transform().set_local_rotation(hs::Quat::euler(-56, 0, 0));
+  return hold;
 }
 
 // Shows the rifle chosen for the next hunt in the hunter's hands, and its name, each time
@@ -97,16 +96,11 @@ HunterStage& build_stage(hs::Engine& engine) {
        Color::from_bytes(92, 104, 60));
   hs::SceneObject& turntable = engine.create_object("Hunter", &stage);
   look.turntable = turntable;
-  build_figure(turntable);
-  // Held at port arms across the chest, muzzle up to his left.
-  hs::SceneObject& grip = engine.create_object("RifleGrip", &turntable);
-  grip.transform().set_local_position({0.02f, 1.1f, -0.24f});
-  grip.transform().set_local_rotation(hs::Quat::euler(0, 0, 38));
+  // Every rifle in his hands, the one chosen for the next hunt shown.
+  hs::SceneObject& hold = place_hunter(turntable);
   for (int n = 0; n < kRifles; ++n) {
-    hs::SceneObject& rifle = engine.create_object("Rifle" + std::to_string(n), &grip);
-    hs::SceneObject& model = engine.create_object("Model", &rifle);
-    model.transform().set_local_rotation(hs::Quat::euler(0, 90, 0));
-    rifle::place_rifle(model, n, false);
+    hs::SceneObject& rifle = engine.create_object("Rifle" + std::to_string(n), &hold);
+    rifle::place_rifle(rifle, n, false);
     look.rifles.emplace_back(rifle);
   }
   hs::SceneObject& cam = engine.create_object("HunterCamera", &stage);

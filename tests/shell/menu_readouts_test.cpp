@@ -8,6 +8,7 @@
 #include "core/SavedProgress.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
+#include "platform/render/model_asset.h"
 #include "platform/render/render.h"
 #include "scene_fixture.h"
 #include "shell/Guns_Selection_Tarn.h"
@@ -127,6 +128,13 @@ TEST_F(HunterViewTest, ShowsTheHunterWithTheChosenRifleAndTurnsHim) {
   EXPECT_FALSE(shown("Rifle0"));
   const std::string name = engine->find("RifleName")->get_component<hs::Text>()->text;
   EXPECT_EQ(name.rfind("RIFLE: ", 0), 0u) << name;
+  // He is the generated figure, and the rifle lies in his hands, where the model says.
+  hs::SceneObject* figure = engine->find("Figure");
+  ASSERT_NE(figure, nullptr);
+  const auto* look = figure->get_component<hs::MeshRenderer>();
+  ASSERT_TRUE(look && look->draws_model());
+  EXPECT_EQ(look->model->name, "hunter");
+  EXPECT_EQ(engine->find("Rifle3")->transform().parent()->object().name(), "RifleHold");
 
   hs::LogCapture log;
   const hs::Quat before = engine->find("Hunter")->transform().rotation();

@@ -1,16 +1,17 @@
 // The hunter's arms in a hunting jacket, and bare hands: the right hand round the grip with
 // the index finger on the trigger and the thumb over the wrist, the left hand under the
 // fore-end with the fingers up its far side. Built in the rifle's space.
+#include "app/modelgen/hunter_gear.h"
 #include "app/modelgen/rifle_parts.h"
 #include "app/modelgen/rifle_shapes.h"
 
 namespace modelgen {
 namespace {
 
+using hunter_gear::kCuff;
+using hunter_gear::kJacket;
+using hunter_gear::kSkin;
 const Skin kArm = Skin::rigid(0);
-const Rgba kSkin{0.80f, 0.60f, 0.48f, 1};
-const Rgba kJacket{0.29f, 0.32f, 0.21f, 1};
-const Rgba kCuff{0.17f, 0.18f, 0.13f, 1};
 
 void finger(MeshData& mesh, const std::vector<Vec3>& path, float root, float tip) {
   std::vector<float> radii;

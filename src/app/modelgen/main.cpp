@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/modelgen/animal.h"
+#include "app/modelgen/hunter.h"
 #include "app/modelgen/props.h"
 #include "app/modelgen/rifle.h"
 #include "app/modelgen/stand.h"
@@ -111,6 +112,9 @@ int main(int argc, char** argv) {
   modelgen::StandModel stand = modelgen::build_stand();
   std::printf("%-14s %5d triangles\n", "stand", stand.triangles);
   files.emplace_back("stand", std::move(stand.glb));
+  modelgen::HunterModel hunter = modelgen::build_hunter();
+  std::printf("%-14s %5d triangles\n", "hunter", hunter.triangles);
+  files.emplace_back("hunter", std::move(hunter.glb));
   if (const std::string error = modelgen::generate_props(tables + "/props.txt", files);
       !error.empty()) {
     std::fprintf(stderr, "huntscope-modelgen: %s\n", error.c_str());
