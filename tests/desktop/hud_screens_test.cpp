@@ -50,21 +50,12 @@ Contrast contrast(const Picture& p, Rect r) {
       if (l <= 60) ++dark;
     }
   }
-  return n ? Contrast{static_cast<float>(light) / n, static_cast<float>(dark) / n} : Contrast{};
+  const auto share = [n](int count) { return static_cast<float>(count) / static_cast<float>(n); };
+  return n ? Contrast{share(light), share(dark)} : Contrast{};
 }
 
 class HudScreensTest : public OffscreenGameTest {
  protected:
-  // Mission 5 in the snow, the briefing confirmed, the rifle up.
-  void hunt(int environment = 0) {
-    app::Options options = run(scenes::kGameplayName);
-    options.mission = 5;
-    options.environment = environment;
-    options.confirm_briefing = true;
-    start(options);
-    if (HasFatalFailure()) return;
-    game_->frames(40);
-  }
   Input& in() { return install_input(game_->engine()); }
   Gun& gun() { return *Gun::instance.get().get(); }
   bool shown(const char* name) { return game_->engine().find(name) != nullptr; }
@@ -73,11 +64,6 @@ class HudScreensTest : public OffscreenGameTest {
     for (auto& o : game_->engine().objects())
       if (o->name() == name) return o.get();
     return nullptr;
-  }
-  // Saves the picture when HUNTSCOPE_TEST_SHOTS names a folder, to look at by eye.
-  void keep(const Picture& p, const std::string& name) {
-    if (const char* dir = std::getenv("HUNTSCOPE_TEST_SHOTS"))
-      desktop::save_png(p, std::string(dir) + "/" + name + ".png");
   }
 };
 
@@ -133,8 +119,8 @@ TEST_F(HudScreensTest, TimeUpAndTheFailurePanelRead) {
     const Rect r = ui::screen_rect(*o);
     // Bright red letters on the dimmed view: a red well above green and blue, and light.
     int bright_red = 0;
-    for (int y = static_cast<int>(r.y); y < r.y_max(); ++y) {
-      for (int x = static_cast<int>(r.x); x < r.x_max(); ++x) {
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y_max()); ++y) {
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x_max()); ++x) {
         const std::uint8_t* px = &failed.rgba[(static_cast<std::size_t>(y) * failed.width + x) * 4];
         if (px[0] > 220 && px[1] < 140 && px[2] < 140) ++bright_red;
       }

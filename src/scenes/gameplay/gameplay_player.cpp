@@ -29,11 +29,10 @@ hs::SceneObject& character(hs::SceneObject& rig, const char* name, hs::Color clo
   body.transform().set_local_position({0, 0.9f, 0});
   body.transform().set_local_scale({0.5f, 0.9f, 0.5f});
   body.add<hs::SkinnedMeshRenderer>(hs::PrimitiveMesh::capsule, clothes);
-  // Drawn in first person too: kept low and close, so they show only when the hunter looks
-  // down at them (more than about 13 degrees) and never lie across the view of the valley.
   part(c, "Arms", hs::PrimitiveMesh::box, {0, 1.3f, 0.25f}, {0.45f, 0.1f, 0.25f}, clothes);
   part(c, "Gear", hs::PrimitiveMesh::box, {0, 1.2f, -0.3f}, {0.4f, 0.5f, 0.2f},
        hs::Color::from_bytes(60, 50, 40));
+  rifle::set_layer_recursive(c, kHunterBodyLayer);
   c.set_active(false);
   return c;
 }
@@ -60,6 +59,7 @@ PlayerObjects build_player(hs::Engine& engine) {
   cam.transform().set_local_position({0, 1.7f, 0});
   auto& camera = cam.add<hs::Camera>();
   camera.far_clip = 3000.0f;
+  camera.culling_mask &= ~hs::physics::layer_bit(kHunterBodyLayer);
   cam.add<hs::AudioListener>();
   p.camera = &cam;
 
@@ -71,6 +71,7 @@ PlayerObjects build_player(hs::Engine& engine) {
     p.guns.push_back(&rifle_model(guns, "Rifle" + std::to_string(i), i, false));
     p.dummy_guns.push_back(&rifle_model(dummies, "DummyRifle" + std::to_string(i), i, true));
   }
+  rifle::set_layer_recursive(dummies, kHunterBodyLayer);
   return p;
 }
 

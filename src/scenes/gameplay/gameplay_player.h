@@ -17,6 +17,11 @@ struct PlayerObjects {
 };
 
 inline constexpr int kRifleCount = 6;
+// The hunter's own body as others see it (the two characters, the slung rifles). The
+// first-person eye leaves it out: the hunter sees his arms and rifle through the rifle's
+// own camera, and a second pair of arms or a rifle barrel poking up in front of the stand
+// rail would only be in the way.
+inline constexpr int kHunterBodyLayer = 25;
 
 PlayerObjects build_player(hs::Engine& engine);
 
