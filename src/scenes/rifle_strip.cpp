@@ -100,14 +100,26 @@ class RifleCardLook : public hs::Component {
 // Refreshes the cards when the shop opens, when another rifle goes on show and when one is
 // bought (the select button then comes up for the rifle on show). Ownership is read from
 // the store only then, not every frame.
+//
+// The cards' rifles stand still, so their pictures are drawn in the first frames the shop
+// is open and then kept, the rifles and their cameras put away: left out, the six rifles
+// took the shop from about 490 draw calls and 0.31 M triangles a frame to 880 and 0.64 M.
 class RifleStrip : public hs::Component {
  public:
+  static constexpr int kFramesDrawn = 4;
   std::vector<hs::Ref<RifleCardLook>> cards;
   hs::Ref<Shop> shop;
+  hs::Ref<hs::SceneObject> pictures;
 
-  void on_enable() override { refresh(); }
+  void on_enable() override {
+    refresh();
+    shell::Show(pictures);
+    drawing_ = kFramesDrawn;
+  }
+  void on_disable() override { shell::Hide(pictures); }
   void on_late_frame() override {
     if (Shop::g_no != shown_rifle_ || select_shown() != select_shown_) refresh();
+    if (drawing_ > 0 && --drawing_ == 0) shell::Hide(pictures);
   }
 
  private:
@@ -123,6 +135,7 @@ class RifleStrip : public hs::Component {
   }
   int shown_rifle_ = -1;
   bool select_shown_ = false;
+  int drawing_ = 0;
 };
 
 RifleCardLook& rifle_card_button(hs::Engine& engine, hs::SceneObject& strip, int number,
@@ -164,6 +177,7 @@ void build_rifle_strip(hs::Engine& engine, hs::SceneObject& panel, Guns_Selectio
   hs::SceneObject& strip = kit::box(engine, "RifleStrip", panel, kRifleStripAt, {1260, 180});
   RifleStrip& watch = strip.add<RifleStrip>();
   watch.shop = shop;
+  watch.pictures = stage;
   const RifleTable& table = RifleTable::Shared();
   hs::Ref<Shop> shop_ref(shop);
   for (int n = 0; n < RifleTable::kRifleCount; ++n) {

@@ -213,7 +213,10 @@ TEST_F(GunShopCardsTest, EachRifleCardShowsItsRifleAsTheGameDrawsIt) {
     const std::string picture = scenes::main_menu::rifle_picture_name(n);
     EXPECT_EQ(card.transform().find("Picture")->object().get_component<hs::Image>()->sprite,
               picture);
-    const auto cameras = hs::Cameras::all();
+    // Every camera of the scene: the cards' cameras draw their pictures and then rest.
+    std::vector<const hs::Camera*> cameras;
+    for (const auto& o : engine->objects())
+      if (const auto* c = o->get_component<hs::Camera>()) cameras.push_back(c);
     const auto camera = std::find_if(cameras.begin(), cameras.end(), [&](const hs::Camera* c) {
       return c->target_picture == picture;
     });
@@ -232,6 +235,24 @@ TEST_F(GunShopCardsTest, EachRifleCardShowsItsRifleAsTheGameDrawsIt) {
   // The stand's camera does not draw the cards' rifles.
   const hs::Camera* stand = engine->find("GunCamera")->get_component<hs::Camera>();
   EXPECT_FALSE(stand->renders_layer(scenes::main_menu::kRiflePictureLayer));
+}
+
+// The cards' rifles stand still: their cameras draw in the first frames the shop is open,
+// then rest until it opens again.
+TEST_F(GunShopCardsTest, CardPicturesAreDrawnAsTheShopOpensAndThenKept) {
+  open_shop();
+  auto drawing = [&] {
+    int enabled = 0;
+    for (const hs::Camera* c : hs::Cameras::all())
+      if (c->target_picture.rfind("rifle_picture_", 0) == 0) ++enabled;
+    return enabled;
+  };
+  EXPECT_EQ(drawing(), scenes::RifleTable::kRifleCount);
+  step(5);
+  EXPECT_EQ(drawing(), 0);
+  tap("BackBtn");
+  tap("Forest");
+  EXPECT_EQ(drawing(), scenes::RifleTable::kRifleCount);
 }
 
 // The cards follow the shop: a tap puts that rifle on the stand with its specification card,
