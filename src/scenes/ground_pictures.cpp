@@ -71,8 +71,8 @@ constexpr Vec3 kPlants[] = {{-4.5f, 0, 9}, {3.5f, 0, 12}, {-1.5f, 0, 16}, {6, 0,
                             {-7, 0, 22},   {1, 0, 26},    {9, 0, 8}};
 constexpr Vec3 kRocks[] = {{1.5f, 0, 7}, {-3, 0, 13}, {5, 0, 17}};
 
-void build_ground(hs::Engine& engine, const Ground& g, Vec3 at) {
-  hs::SceneObject& root = engine.create_object(g.picture);
+void build_ground(hs::Engine& engine, hs::SceneObject& grounds, const Ground& g, Vec3 at) {
+  hs::SceneObject& root = engine.create_object(g.picture, &grounds);
   root.transform().set_position(at);
   root.set_layer(kPictureLayer);
   part(root, M::box, {0, -0.5f, 20}, {60, 1, 50}, g.ground);
@@ -102,12 +102,14 @@ void build_ground(hs::Engine& engine, const Ground& g, Vec3 at) {
 
 }  // namespace
 
-void build_ground_pictures(hs::Engine& engine) {
+hs::SceneObject& build_ground_pictures(hs::Engine& engine) {
+  hs::SceneObject& grounds = engine.create_object("GroundPictures");
   float x = 400;
   for (const Ground& g : kGrounds) {
-    build_ground(engine, g, {x, 0, 0});
+    build_ground(engine, grounds, g, {x, 0, 0});
     x += 200;
   }
+  return grounds;
 }
 
 }  // namespace scenes::main_menu

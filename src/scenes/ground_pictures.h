@@ -8,7 +8,8 @@ inline constexpr const char* kSnowPicture = "ground_picture_snow";
 inline constexpr const char* kForestPicture = "ground_picture_forest";
 inline constexpr const char* kDesertPicture = "ground_picture_desert";
 
-// Builds the three small grounds and their picture cameras into the current scene.
-void build_ground_pictures(hs::Engine& engine);
+// Builds the three small grounds and their picture cameras into the current scene, under
+// the root it returns.
+hs::SceneObject& build_ground_pictures(hs::Engine& engine);
 
 }  // namespace scenes::main_menu

@@ -6,6 +6,7 @@
 #include "scenes/ground_pictures.h"
 #include "scenes/main_menu_parts.h"
 #include "scenes/mission_cards.h"
+#include "scenes/still_pictures.h"
 #include "scenes/ui_kit.h"
 #include "shell/Guns_Selection_Tarn.h"
 #include "shell/LevelSelection_Tarn.h"
@@ -183,7 +184,11 @@ void build_environment_choice(hs::Engine& engine, hs::SceneObject& panel, Select
       {"Snow", "SNOW", 0, Color::from_bytes(110, 135, 165), kSnowPicture},
       {"Forest", "FOREST", 1, Color::from_bytes(40, 110, 50), kForestPicture},
       {"Desert", "DESERT", 2, Color::from_bytes(200, 160, 90), kDesertPicture}};
-  build_ground_pictures(engine);
+  // Drawn as the choice opens, then kept: redrawn every frame, the three grounds cost every
+  // menu screen as much to draw again as the screen itself.
+  hs::SceneObject& grounds = build_ground_pictures(engine);
+  grounds.set_active(false);
+  env.add<StillPictures>().pictures = grounds;
   for (int i = 0; i < 3; ++i) {
     const Choice& c = choices[i];
     hs::Button& b =

@@ -9,6 +9,7 @@
 #include "scenes/rifle/rifle_models.h"
 #include "scenes/rifle_card.h"
 #include "scenes/rifle_table.h"
+#include "scenes/still_pictures.h"
 #include "scenes/ui_kit.h"
 #include "shell/Guns_Selection_Tarn.h"
 
@@ -100,26 +101,14 @@ class RifleCardLook : public hs::Component {
 // Refreshes the cards when the shop opens, when another rifle goes on show and when one is
 // bought (the select button then comes up for the rifle on show). Ownership is read from
 // the store only then, not every frame.
-//
-// The cards' rifles stand still, so their pictures are drawn in the first frames the shop
-// is open and then kept, the rifles and their cameras put away: left out, the six rifles
-// took the shop from about 490 draw calls and 0.31 M triangles a frame to 880 and 0.64 M.
 class RifleStrip : public hs::Component {
  public:
-  static constexpr int kFramesDrawn = 4;
   std::vector<hs::Ref<RifleCardLook>> cards;
   hs::Ref<Shop> shop;
-  hs::Ref<hs::SceneObject> pictures;
 
-  void on_enable() override {
-    refresh();
-    shell::Show(pictures);
-    drawing_ = kFramesDrawn;
-  }
-  void on_disable() override { shell::Hide(pictures); }
+  void on_enable() override { refresh(); }
   void on_late_frame() override {
     if (Shop::g_no != shown_rifle_ || select_shown() != select_shown_) refresh();
-    if (drawing_ > 0 && --drawing_ == 0) shell::Hide(pictures);
   }
 
  private:
@@ -135,7 +124,6 @@ class RifleStrip : public hs::Component {
   }
   int shown_rifle_ = -1;
   bool select_shown_ = false;
-  int drawing_ = 0;
 };
 
 RifleCardLook& rifle_card_button(hs::Engine& engine, hs::SceneObject& strip, int number,
@@ -177,7 +165,9 @@ void build_rifle_strip(hs::Engine& engine, hs::SceneObject& panel, Guns_Selectio
   hs::SceneObject& strip = kit::box(engine, "RifleStrip", panel, kRifleStripAt, {1260, 180});
   RifleStrip& watch = strip.add<RifleStrip>();
   watch.shop = shop;
-  watch.pictures = stage;
+  // Redrawn every frame, the six rifles took the shop from about 490 draw calls and 0.31 M
+  // triangles a frame to 880 and 0.64 M.
+  strip.add<StillPictures>().pictures = stage;
   const RifleTable& table = RifleTable::Shared();
   hs::Ref<Shop> shop_ref(shop);
   for (int n = 0; n < RifleTable::kRifleCount; ++n) {

@@ -157,21 +157,28 @@ namespace {
 class GroundPicturesTest : public shell_test::SceneTest {};
 
 // Each ground's button shows a picture that one of the scene's cameras draws, of its own
-// patch of ground only.
+// patch of ground only. The grounds stand still: their cameras draw as the choice opens and
+// then rest, the pictures kept.
 TEST_F(GroundPicturesTest, EachEnvironmentShowsTheGroundItsCameraDraws) {
+  auto picture_cameras = [] {
+    std::vector<const hs::Camera*> drawing;
+    for (const hs::Camera* camera : hs::Cameras::all())
+      if (!camera->target_picture.empty()) drawing.push_back(camera);
+    return drawing;
+  };
   load(scenes::kMainMenuName);
   step();
-  std::vector<std::string> drawn;
-  for (const hs::Camera* camera : hs::Cameras::all())
-    if (!camera->target_picture.empty()) {
-      drawn.push_back(camera->target_picture);
-      EXPECT_FALSE(camera->renders_layer(0)) << camera->target_picture;
-      EXPECT_EQ(camera->pixel_width(), camera->target_width);
-    }
-  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_TRUE(picture_cameras().empty()) << "the main menu draws pictures nobody sees";
   tap("Playbtn");
   tap("Level1");
   tap("SelectBtn");
+  std::vector<std::string> drawn;
+  for (const hs::Camera* camera : picture_cameras()) {
+    drawn.push_back(camera->target_picture);
+    EXPECT_FALSE(camera->renders_layer(0)) << camera->target_picture;
+    EXPECT_EQ(camera->pixel_width(), camera->target_width);
+  }
+  ASSERT_EQ(drawn.size(), 3u);
   for (const char* ground : {"Snow", "Forest", "Desert"}) {
     hs::SceneObject* button = engine->find(ground);
     ASSERT_NE(button, nullptr) << ground;
@@ -179,6 +186,12 @@ TEST_F(GroundPicturesTest, EachEnvironmentShowsTheGroundItsCameraDraws) {
         button->transform().find("Picture")->object().get_component<hs::Image>();
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), picture->sprite), drawn.end()) << ground;
   }
+  step(5);
+  EXPECT_TRUE(picture_cameras().empty());
+  tap("BackBtn");  // back to the missions, and the choice opens again: drawn again
+  tap("Level1");
+  tap("SelectBtn");
+  EXPECT_EQ(picture_cameras().size(), 3u);
 }
 
 }  // namespace
