@@ -16,8 +16,9 @@ namespace {
 
 // The program itself, headless, in `dir`; returns its transcript.
 std::string run_program(const std::string& dir, const std::string& args) {
-  const std::string command = std::string(HUNTSCOPE_BINARY_DIR) + "/src/huntscope --headless --autoplay --data-dir '" +
-                              dir + "' " + args + " 2>/dev/null";
+  const std::string command = std::string(HUNTSCOPE_BINARY_DIR) +
+                              "/src/huntscope --headless --autoplay --data-dir '" + dir + "' " +
+                              args + " 2>/dev/null";
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
     char buf[4096];
@@ -43,7 +44,8 @@ TEST_F(AutoplayTest, AFirstLaunchWinsMissionOneAndASecondRunGoesOnFromThere) {
   const int coins = stored(dir, SavedProgress::Coins);
   EXPECT_EQ(stored(dir, SavedProgress::Unlocked), 1);
   // Every coin came from a paid hit.
-  const int head = count_starting(first, "hit: HEAD SHOT"), body = count_starting(first, "hit: BODY SHOT");
+  const int head = count_starting(first, "hit: HEAD SHOT"),
+            body = count_starting(first, "hit: BODY SHOT");
   EXPECT_GT(head + body, 0);
   EXPECT_EQ(coins, head * 300 + body * 500);
   EXPECT_EQ(index_of(first, "coins: " + std::to_string(coins) + "  Unlocked: 1"),
@@ -123,15 +125,6 @@ TEST_F(AutoplayTest, ATapeThatDoesNotReadIsRefusedWithItsLine) {
 
 namespace e2e {
 namespace {
-
-// Opens missions up to `unlocked` in the test's data folder, as earlier wins would have.
-void open_missions(const std::string& dir, int unlocked) {
-  hs::set_data_dir(dir);
-  SavedProgress::SetInt(SavedProgress::Unlocked, unlocked);
-  SavedProgress::SetInt(SavedProgress::GDPRConsentAd, 1);
-  hs::Prefs::close_shared();
-  hs::set_data_dir({});
-}
 
 TEST_F(AutoplayTest, AHunterWhoWalksUpToTheLionsUnarmedIsKilled) {
   open_missions(data.path().string(), 5);

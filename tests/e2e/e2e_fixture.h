@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "app/autoplay/autoplay_runner.h"
+#include "core/SavedProgress.h"
 #include "platform/core/log.h"
 #include "platform/core/run_state.h"
+#include "platform/services/files.h"
+#include "platform/services/prefs.h"
 #include "support/temp_dir.h"
 
 namespace e2e {
@@ -46,7 +49,8 @@ class AutoplayTest : public ::testing::Test {
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
   }
-  static int index_of(const std::vector<std::string>& lines, const std::string& line, int from = 0) {
+  static int index_of(const std::vector<std::string>& lines, const std::string& line,
+                      int from = 0) {
     for (size_t i = static_cast<size_t>(from); i < lines.size(); ++i)
       if (lines[i] == line) return static_cast<int>(i);
     return -1;
@@ -55,6 +59,15 @@ class AutoplayTest : public ::testing::Test {
     int n = 0;
     for (const std::string& l : lines) n += l.rfind(head, 0) == 0;
     return n;
+  }
+
+  // Opens missions up to `unlocked` in the test's data folder, as earlier wins would have.
+  static void open_missions(const std::string& dir, int unlocked) {
+    hs::set_data_dir(dir);
+    SavedProgress::SetInt(SavedProgress::Unlocked, unlocked);
+    SavedProgress::SetInt(SavedProgress::GDPRConsentAd, 1);
+    hs::Prefs::close_shared();
+    hs::set_data_dir({});
   }
 
   hs_test::TempDir data;

@@ -52,6 +52,7 @@ Ballistics rifle_flight() {
 
 void Hunter::reset() {
   target_ = {};
+  quarry_ = {};
   last_screen_.reset();
   gain_ = {-36.0f, -36.0f};
   busy_until_ = 0;
@@ -81,10 +82,15 @@ bool Hunter::choose_target(const Eyes& eyes) {
   if (!cam) return false;
   SceneObject* best = nullptr;
   float best_d = kSightRange;
+  bool best_is_quarry = false;
+  SceneObject* quarry = quarry_.get();
   for (SceneObject* head : eyes.engine().find_all_with_tag("Head")) {
     if (!in_sight(*cam, *head)) continue;
     const float d = distance(cam->transform().position(), head->transform().position());
-    if (d < best_d) best = head, best_d = d;
+    const bool is_quarry = quarry && same_animal(*head, *quarry);
+    if (best_is_quarry && !is_quarry) continue;
+    if (d < best_d || (is_quarry && !best_is_quarry))
+      best = head, best_d = d, best_is_quarry = is_quarry;
   }
   if (!best) return false;
   // A head shot does several times the harm of a body shot: worth it wherever the scope
@@ -126,6 +132,8 @@ void Hunter::act(const Eyes& eyes, Hands& hands, double now) {
     checking_shot_ = false;
     if (rounds_in_sight(eyes) > rounds_before_) {
       ++shots_since_reload_;
+      if (SceneObject* t = target_.get())
+        quarry_ = Ref<SceneObject>(&t->transform().root().object());
       target_ = {};
       busy_until_ = now + 0.8;  // the bullet flies, the bolt cycles
     } else {

@@ -49,6 +49,9 @@ class Hunter {
   static constexpr int kShotsPerReload = 5;
 
   Ref<SceneObject> target_;  // the part aimed at
+  // The animal last fired at: a hunter stays on a wounded animal until it is down rather
+  // than wounding one after another, which all run off out of range.
+  Ref<SceneObject> quarry_;
   bool aim_head_ = false;
   float distance_ = 0;
   // Screen pixels the target moves per mouse pixel, per axis (negative: it moves against).
