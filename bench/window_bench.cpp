@@ -12,17 +12,16 @@
 // run leaves its last frame in DIR as env<E>-<width>-q<Q>.png, to see what was measured.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/desktop/offscreen_game.h"
 #include "app/desktop/screenshot.h"
+#include "offscreen_run.h"
 #include "platform/core/log.h"
 #include "platform/core/run_state.h"
 #include "platform/render/render.h"
@@ -56,27 +55,14 @@ void keep_picture(const desktop::OffscreenGame& game, const benchmark::State& st
   desktop::save_png(game.picture(), (std::filesystem::path(dir) / name).string());
 }
 
-double process_cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 void BM_MissionFrame(benchmark::State& state) {
   reset_run_state();
   log_set_echo(false);
   const int width = static_cast<int>(state.range(1));
   const int height = width * 9 / 16;
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("hs-window-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = bench_run::data_dir("window");
   {
-    app::Options options;
-    options.headless = true;
-    options.seed_given = true;
-    options.seed = 3;
-    options.data_dir = dir.string();
-    options.scene = "play_tarn";
+    app::Options options = bench_run::options(dir, "play_tarn");
     options.mission = 5;
     options.environment = static_cast<int>(state.range(0));
     options.confirm_briefing = true;
@@ -88,7 +74,7 @@ void BM_MissionFrame(benchmark::State& state) {
       set_quality_level(static_cast<int>(state.range(2)));
       game->frames(30);  // past the briefing, the herd on its way
       double submit = 0;
-      const double cpu_start = process_cpu_seconds();
+      const double cpu_start = bench_run::process_cpu_seconds();
       for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         game->frame();
@@ -97,7 +83,7 @@ void BM_MissionFrame(benchmark::State& state) {
       }
       const double frames = static_cast<double>(state.iterations());
       state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-      state.counters["cpu_ms"] = (process_cpu_seconds() - cpu_start) * 1000.0 / frames;
+      state.counters["cpu_ms"] = (bench_run::process_cpu_seconds() - cpu_start) * 1000.0 / frames;
       state.counters["submit_ms"] = submit * 1000.0 / frames;
       state.counters["draw_calls"] = game->render_stats().draw_calls;
       state.counters["triangles"] = static_cast<double>(game->render_stats().triangles);
