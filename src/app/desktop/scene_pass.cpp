@@ -26,9 +26,10 @@ layout(location = 4) in vec2 i_turn;   // cosine and sine of the turn
 layout(location = 3) in vec4 a_colour;
 layout(location = 4) in uvec4 a_joints;
 layout(location = 5) in vec4 a_weights;
+#if SKINNED
 const int MAX_JOINTS = 64;
-uniform int u_skinned;
 uniform mat4 u_joints[MAX_JOINTS];
+#endif
 out vec4 v_colour;
 #endif
 uniform mat4 u_model;
@@ -70,17 +71,19 @@ void main() {
 #elif defined(KIND_MODEL)
   // A skinned vertex is placed in the world by its joints alone, not by u_model.
   vec3 world;
-  if (u_skinned != 0) {
+#if SKINNED
+  {
     mat4 skin = a_weights.x * u_joints[min(a_joints.x, uint(MAX_JOINTS - 1))] +
                 a_weights.y * u_joints[min(a_joints.y, uint(MAX_JOINTS - 1))] +
                 a_weights.z * u_joints[min(a_joints.z, uint(MAX_JOINTS - 1))] +
                 a_weights.w * u_joints[min(a_joints.w, uint(MAX_JOINTS - 1))];
     world = (skin * vec4(a_position, 1.0)).xyz;
     v_normal = mat3(skin) * a_normal;
-  } else {
-    world = (u_model * vec4(a_position, 1.0)).xyz;
-    v_normal = mat3(u_normal_matrix) * a_normal;
   }
+#else
+  world = (u_model * vec4(a_position, 1.0)).xyz;
+  v_normal = mat3(u_normal_matrix) * a_normal;
+#endif
   v_uv = a_uv * u_uv_scale + u_uv_offset;
   v_colour = a_colour;
 #else
@@ -108,13 +111,13 @@ uniform vec3 u_light_direction;
 uniform vec3 u_light_colour;
 uniform vec3 u_ambient;
 uniform vec3 u_ground_ambient;
-const int MAX_LOCAL = 4;
-uniform int u_local_count;
-uniform vec3 u_local_position[MAX_LOCAL];
-uniform vec3 u_local_colour[MAX_LOCAL];
-uniform float u_local_range[MAX_LOCAL];
-uniform vec3 u_local_direction[MAX_LOCAL];
-uniform float u_local_cos[MAX_LOCAL];
+#if LOCAL_LIGHTS > 0
+uniform vec3 u_local_position[LOCAL_LIGHTS];
+uniform vec3 u_local_colour[LOCAL_LIGHTS];
+uniform float u_local_range[LOCAL_LIGHTS];
+uniform vec3 u_local_direction[LOCAL_LIGHTS];
+uniform float u_local_cos[LOCAL_LIGHTS];
+#endif
 uniform int u_fog_enabled;
 uniform float u_fog_density;
 uniform vec3 u_fog_colour;
@@ -166,7 +169,8 @@ vec3 light_at(vec3 n) {
   if (diffuse > 0.0) diffuse *= sunlight(n, to_sun);
 #endif
   vec3 light = mix(u_ground_ambient, u_ambient, n.y * 0.5 + 0.5) + u_light_colour * diffuse;
-  for (int i = 0; i < u_local_count; ++i) {
+#if LOCAL_LIGHTS > 0
+  for (int i = 0; i < LOCAL_LIGHTS; ++i) {
     vec3 to_light = u_local_position[i] - v_world;
     float d = length(to_light);
     vec3 l = to_light / max(d, 1e-4);
@@ -176,6 +180,7 @@ vec3 light_at(vec3 n) {
     if (u_local_cos[i] <= -1.0) cone = 1.0;
     light += u_local_colour[i] * max(dot(n, l), 0.0) * reach * reach * cone;
   }
+#endif
   return light;
 }
 void main() {
@@ -376,18 +381,30 @@ ScenePass::~ScenePass() {
   if (empty_vao_ != 0) glDeleteVertexArrays(1, &empty_vao_);
 }
 
-ShaderProgram* ScenePass::use(Kind kind, bool cut_out) {
-  const bool detail = kind == Kind::terrain && detail_;
-  const int key =
-      static_cast<int>(kind) * 1000 + (detail ? 100 : 0) + taps(filter_) * 10 + (cut_out ? 1 : 0);
+std::string ScenePass::VariantKey::header() const {
+  static constexpr const char* kKinds[] = {"KIND_MESH", "KIND_INSTANCED", "KIND_CARD",
+                                           "KIND_TERRAIN", "KIND_MODEL"};
+  auto define = [](const char* name, int value) {
+    return std::string("#define ") + name + " " + std::to_string(value) + "\n";
+  };
+  return std::string("#version 330 core\n#define ") + kKinds[static_cast<int>(kind)] + "\n" +
+         define("SHADOW_TAPS", shadow_taps) + define("CUT_OUT", cut_out ? 1 : 0) +
+         define("DETAIL", detail ? 1 : 0) + define("SKINNED", skinned ? 1 : 0) +
+         define("LOCAL_LIGHTS", local_lights);
+}
+
+ShaderProgram* ScenePass::use(Kind kind, bool cut_out, bool skinned) {
+  // The software rasteriser runs every side of a branch and every pass of a loop it can
+  // bound, so what a surface does not need is compiled out rather than skipped at run time.
+  const VariantKey key{kind,
+                       taps(filter_),
+                       cut_out,
+                       kind == Kind::terrain && detail_,
+                       kind == Kind::model && skinned,
+                       std::min(static_cast<int>(light_.local.size()), Light::kMaxLocalLights)};
   auto found = variants_.find(key);
   if (found == variants_.end()) {
-    static constexpr const char* kKinds[] = {"KIND_MESH", "KIND_INSTANCED", "KIND_CARD",
-                                             "KIND_TERRAIN", "KIND_MODEL"};
-    const std::string header =
-        std::string("#version 330 core\n#define ") + kKinds[static_cast<int>(kind)] +
-        "\n#define SHADOW_TAPS " + std::to_string(taps(filter_)) + "\n#define CUT_OUT " +
-        (cut_out ? "1" : "0") + "\n#define DETAIL " + (detail ? "1" : "0") + "\n";
+    const std::string header = key.header();
     std::string error;
     auto program = ShaderProgram::build(header + kLitVertex, header + kLitFragment, error);
     std::unique_ptr<Variant> variant;
@@ -420,7 +437,6 @@ void ScenePass::set_frame_uniforms(ShaderProgram& p) {
   p.set("u_ambient", rgb(light_.ambient));
   p.set("u_ground_ambient", rgb(light_.ground_ambient));
   const int count = std::min(static_cast<int>(light_.local.size()), Light::kMaxLocalLights);
-  p.set("u_local_count", count);
   for (int i = 0; i < count; ++i) {
     const LocalLight& l = light_.local[static_cast<std::size_t>(i)];
     const std::string at = "[" + std::to_string(i) + "]";
@@ -467,10 +483,9 @@ void ScenePass::draw(const GpuMesh& mesh, const Mat4& model, const Material& mat
 
 void ScenePass::draw_model(const GpuMesh& mesh, const Mat4& model, const Material& material,
                            std::span<const Mat4> joints) {
-  ShaderProgram* p = use(Kind::model);
-  if (p == nullptr) return;
   const bool skinned = mesh.skinned() && !joints.empty();
-  p->set("u_skinned", skinned ? 1 : 0);
+  ShaderProgram* p = use(Kind::model, false, skinned);
+  if (p == nullptr) return;
   if (skinned) p->set("u_joints", joints.first(std::min(joints.size(), kMaxJoints)));
   // The joints already hold the body's place; the winding follows the body's own transform.
   draw_surface(*p, mesh, model, material);
@@ -540,9 +555,7 @@ void ScenePass::draw_cards(GLuint instances, int count, const InstancedLook& loo
 }
 
 void ScenePass::draw_terrain(const GpuMesh& mesh, const TerrainLook& look, Color tint) {
-  // No detail at all, rather than one faded to nothing, when the quality leaves it out: the
-  // software rasteriser runs both sides of a branch, so only a variant without the lookup
-  // saves it.
+  // No detail at all, rather than one faded to nothing, when the quality leaves it out.
   detail_ = look.detail != nullptr && look.detail_distance > 0;
   ShaderProgram* p = use(Kind::terrain);
   if (p == nullptr) return;

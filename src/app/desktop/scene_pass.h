@@ -8,7 +8,9 @@
 //
 // Each kind of surface has its shader built in variants: the shadow lookup is compiled
 // out when shadows are off and is one filtered tap, four or nine as the quality asks, so a
-// lower quality never pays for what it does not show.
+// lower quality never pays for what it does not show; local lights, skinning and the
+// ground's detail are compiled in only where a surface has them.
+#include <compare>
 #include <map>
 #include <memory>
 #include <span>
@@ -132,6 +134,17 @@ class ScenePass {
 
  private:
   enum class Kind { mesh, instanced, card, terrain, model };
+  // What a shader variant is built for; each field is a define of its source.
+  struct VariantKey {
+    Kind kind = Kind::mesh;
+    int shadow_taps = 0;
+    bool cut_out = false;
+    bool detail = false;   // terrain: the detail texture near the camera
+    bool skinned = false;  // model: placed by joints
+    int local_lights = 0;  // how many local lights it adds up
+    auto operator<=>(const VariantKey&) const = default;
+    std::string header() const;
+  };
   struct Variant {
     ShaderProgram program;
     std::uint64_t frame = 0;  // the begin() whose uniforms it holds
@@ -139,7 +152,7 @@ class ScenePass {
   ScenePass(ShaderProgram sky, std::string& error);
   // The program for this kind of surface at the current shadow filter, built on first use
   // and given this frame's uniforms; null when it does not build (logged once).
-  ShaderProgram* use(Kind kind, bool cut_out = false);
+  ShaderProgram* use(Kind kind, bool cut_out = false, bool skinned = false);
   void set_frame_uniforms(ShaderProgram& p);
   void set_winding(const Mat4& model);
   // One mesh in `p` (mesh or model kind, already in use) with the material's colour and
@@ -147,7 +160,7 @@ class ScenePass {
   void draw_surface(ShaderProgram& p, const GpuMesh& mesh, const Mat4& model,
                     const Material& material);
 
-  std::map<int, std::unique_ptr<Variant>> variants_;
+  std::map<VariantKey, std::unique_ptr<Variant>> variants_;
   ShaderProgram sky_;
   bool detail_ = false;   // the terrain being drawn takes the detail texture
   GLuint empty_vao_ = 0;  // core profile needs a bound VAO even for attribute-less draws
