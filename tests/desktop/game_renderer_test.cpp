@@ -63,6 +63,18 @@ class GameRendererTest : public WindowTest {
     return shot;
   }
 
+  // A flat green terrain 2 km a side (64 cells) from `corner`, in light grey fog.
+  void green_field_in_fog(Vec3 corner, float fog_density) {
+    SceneObject& ground = engine_->create_object("Terrain");
+    ground.transform().set_position(corner);
+    ground.add<Terrain>(
+        TerrainData::from_function(65, {2000, 0, 2000}, [](float, float) { return 0.0f; }));
+    ground.add<Renderer>().material().color = Color(0.2f, 0.8f, 0.2f);
+    render_settings().fog = true;
+    render_settings().fog_density = fog_density;
+    render_settings().fog_color = Color(0.8f, 0.8f, 0.8f);
+  }
+
   const std::uint8_t* at_world(const Picture& p, const Camera& camera, Vec3 world) {
     const Vec3 s = camera.world_to_screen_point(world);
     return pixel(p, static_cast<int>(s.x), static_cast<int>(s.y));
@@ -202,14 +214,7 @@ TEST_F(GameRendererTest, LayersAndDepthOnlyCamerasComposeTheRifleView) {
 }
 
 TEST_F(GameRendererTest, TerrainTakesItsRenderersLookAndFadesIntoFog) {
-  SceneObject& ground = engine_->create_object("Terrain");
-  ground.transform().set_position({-1000, 0, -100});
-  ground.add<Terrain>(
-      TerrainData::from_function(65, {2000, 0, 2000}, [](float, float) { return 0.0f; }));
-  ground.add<Renderer>().material().color = Color(0.2f, 0.8f, 0.2f);
-  render_settings().fog = true;
-  render_settings().fog_density = 0.004f;
-  render_settings().fog_color = Color(0.8f, 0.8f, 0.8f);
+  green_field_in_fog({-1000, 0, -100}, 0.004f);
   Camera& camera = camera_at({0, 3, -90}, {0, 1.5f, 0});
   camera.far_clip = 3000;
 
@@ -220,6 +225,23 @@ TEST_F(GameRendererTest, TerrainTakesItsRenderersLookAndFadesIntoFog) {
   const std::uint8_t* far = at_world(p, camera, {0, 0, 600});
   EXPECT_NEAR(far[0], 204, 6) << "the far terrain is fog";
   EXPECT_NEAR(far[1], 204, 6);
+}
+
+// Only the ground in view is drawn: what lies behind the camera, and what lies past the
+// fog below the eye, where the sky's haze shows the same colour.
+TEST_F(GameRendererTest, TerrainBehindTheCameraOrPastTheFogIsNotDrawn) {
+  green_field_in_fog({-1000, 0, -1000}, 0.008f);  // nothing shows past about 300 m
+  Camera& camera = camera_at({0, 3, 0}, {0, 2, 100});
+  camera.far_clip = 3000;
+
+  const Picture p = run_and_capture(1);
+  constexpr int kWholeTerrain = 64 * 64 * 2;
+  EXPECT_GT(renderer_->stats().triangles, 0);
+  EXPECT_LT(renderer_->stats().triangles, kWholeTerrain / 4) << renderer_->stats().triangles;
+  const std::uint8_t* near = pixel(p, 640, 710);
+  EXPECT_GT(near[1], near[0] + 60) << "the ground in front still shows its green";
+  const std::uint8_t* far = at_world(p, camera, {0, 0, 900});
+  EXPECT_NEAR(far[0], 204, 8) << "past the fog the haze looks as fogged ground did";
 }
 
 TEST_F(GameRendererTest, ATerrainMeshRendererDrawsTheActiveTerrainInItsColour) {
@@ -307,11 +329,13 @@ TEST_F(GameRendererTest, ThousandsOfCopiesDrawInAFewCalls) {
   auto& copies = stand.add<MeshInstances>();
   copies.mesh_name = "tree_pine";
   std::vector<MeshInstance> placed;
-  for (int i = 0; i < 6000; ++i)
-    placed.push_back(
-        {{static_cast<float>(i % 60) * 12 - 360, 0, static_cast<float>(i / 60) * 12 + 8},
-         static_cast<float>(i * 37 % 360),
-         1});
+  placed.reserve(6000);
+  for (int i = 0; i < 6000; ++i) {
+    const int row = i / 60, column = i % 60;  // 60 a row, 12 m apart
+    placed.push_back({{static_cast<float>(column) * 12 - 360, 0, static_cast<float>(row) * 12 + 8},
+                      static_cast<float>(i * 37 % 360),
+                      1});
+  }
   copies.set_instances(std::move(placed));
   Camera& camera = camera_at({0, 3, 0}, {0, 3, 50});
   camera.far_clip = 2000;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <set>
 
-#include "platform/physics/physics.h"
+#include "app/desktop/grid_pieces.h"
 #include "platform/core/run_state.h"
+#include "platform/physics/physics.h"
 
 namespace {
 
@@ -126,6 +129,47 @@ TEST_F(Primitives, HeightfieldShowsTheSurfaceTheColliderUses) {
   EXPECT_NEAR(coarse.vertices.back().position.x, 80, 1e-4f);
   EXPECT_NEAR(coarse.vertices.back().position.z, 40, 1e-4f);
   EXPECT_TRUE(make_heightfield({}, 9, {80, 40}).vertices.empty());
+}
+
+// The pieces hold every cell of the grid exactly once, as the whole grid splits it, and
+// their boxes hold their vertices.
+TEST_F(Primitives, SplitGridKeepsEveryCellOnceInBoxedPieces) {
+  struct Case {
+    int row_length, piece_cells;
+    std::size_t pieces;
+  };
+  for (const Case c :
+       {Case{9, 4, 4}, Case{9, 3, 9}, Case{9, 8, 1}, Case{9, 20, 1}, Case{2, 1, 1}}) {
+    const TerrainData data = TerrainData::from_function(
+        c.row_length, {80, 0, 40}, [](float x, float z) { return std::sin(x * 0.3f) + z * 0.1f; });
+    const MeshGeometry whole = make_heightfield(data.heights, data.resolution, {80, 40});
+    const std::vector<GridPiece> pieces = split_grid(whole, c.row_length, c.piece_cells);
+    ASSERT_EQ(pieces.size(), c.pieces) << c.row_length << "/" << c.piece_cells;
+    std::multiset<std::array<float, 9>> expected, found;
+    auto add = [](std::multiset<std::array<float, 9>>& into, const MeshGeometry& m) {
+      for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+        std::array<float, 9> tri{};
+        for (std::size_t k = 0; k < 3; ++k) {
+          const Vec3 p = m.vertices[m.indices[t + k]].position;
+          tri[k * 3] = p.x, tri[k * 3 + 1] = p.y, tri[k * 3 + 2] = p.z;
+        }
+        into.insert(tri);
+      }
+    };
+    add(expected, whole);
+    for (const GridPiece& piece : pieces) {
+      expect_well_formed(piece.mesh, "piece");
+      add(found, piece.mesh);
+      for (const Vertex& v : piece.mesh.vertices) {
+        EXPECT_GE(v.position.y, piece.low.y);
+        EXPECT_LE(v.position.y, piece.high.y);
+        EXPECT_GE(v.position.x, piece.low.x);
+        EXPECT_LE(v.position.z, piece.high.z);
+      }
+    }
+    EXPECT_EQ(found, expected) << c.row_length << "/" << c.piece_cells;
+  }
+  EXPECT_TRUE(split_grid({}, 9, 4).empty()) << "a grid without its vertices has no pieces";
 }
 
 }  // namespace

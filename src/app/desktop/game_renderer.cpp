@@ -7,6 +7,7 @@
 #include "app/desktop/ad_renderer.h"
 #include "app/desktop/draw_counts.h"
 #include "app/desktop/ground_textures.h"
+#include "app/desktop/instance_culling.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/physics/physics.h"
@@ -192,6 +193,12 @@ void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {
   const CameraView view{camera.view_matrix(), camera.projection_matrix(),
                         camera.transform().position()};
   const Fog fog = fog_of(settings);
+  view_ = view;
+  // Where the sky is drawn, its haze below the horizon is the fog's own colour: ground that
+  // lies wholly below the eye and past the fog looks the same left out.
+  terrain_fog_reach_ = camera.clear_flags == CameraClear::skybox && fog.enabled && fog.density > 0
+                           ? kPastFog / fog.density
+                           : 0;
   const Light light = scene_light(engine, view.position);
   gather_instances(engine, camera);
   // The rifle's own camera (depth only) draws over the world and needs no shadows.
@@ -396,7 +403,8 @@ void GameRenderer::draw_terrain(const Terrain& t, const Renderer* look_from) {
     Material material;
     material.colour = kBareEarth;
     if (look_from != nullptr) material = material_of(*look_from, pictures_);
-    scene_->draw(meshes_.terrain(t), translation(t.origin()), material);
+    for (const GpuMesh* piece : terrain_in_view(t))
+      scene_->draw(*piece, translation(t.origin()), material);
     return;
   }
   GroundTextures& textures = ground_textures(t, surface->look);
@@ -407,7 +415,33 @@ void GameRenderer::draw_terrain(const Terrain& t, const Renderer* look_from) {
   look.size = {t.data().size.x, t.data().size.z};
   look.detail_distance = budget_.ground_detail_distance;
   // The textures carry the colour; the renderer's colour is for drawing without them.
-  scene_->draw_terrain(meshes_.terrain(t), look, Color::white());
+  for (const GpuMesh* piece : terrain_in_view(t))
+    scene_->draw_terrain(*piece, look, Color::white());
+}
+
+const std::vector<const GpuMesh*>& GameRenderer::terrain_in_view(const Terrain& t) {
+  struct Seen {
+    const GpuMesh* mesh;
+    float distance;
+  };
+  std::vector<Seen> seen;
+  const Frustum frustum = Frustum::from(view_.projection * view_.view);
+  const Vec3 eye = view_.position;
+  for (const MeshLibrary::TerrainPiece& piece : meshes_.terrain(t)) {
+    const Vec3 lo = t.origin() + piece.low, hi = t.origin() + piece.high;
+    if (frustum.box_outside(lo, hi)) continue;
+    const Vec3 nearest{std::clamp(eye.x, lo.x, hi.x), std::clamp(eye.y, lo.y, hi.y),
+                       std::clamp(eye.z, lo.z, hi.z)};
+    const float d = distance(eye, nearest);
+    if (terrain_fog_reach_ > 0 && d > terrain_fog_reach_ && hi.y < eye.y) continue;
+    seen.push_back({&piece.mesh, d});
+  }
+  // Nearest first: the hills in front hide what lies behind them before it is shaded.
+  std::sort(seen.begin(), seen.end(),
+            [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
+  terrain_pieces_.clear();
+  for (const Seen& s : seen) terrain_pieces_.push_back(s.mesh);
+  return terrain_pieces_;
 }
 
 GameRenderer::GroundTextures& GameRenderer::ground_textures(const Terrain& t,
@@ -446,7 +480,9 @@ void GameRenderer::draw_mesh(const MeshRenderer& r) {
   if (is_terrain_cover(r)) {
     // The scene's ground look: the active terrain's surface in this renderer's material.
     if (const Terrain* t = Terrain::active()) {
-      scene_->draw(meshes_.terrain(*t), translation(t->origin()), material_of(r, pictures_));
+      const Material material = material_of(r, pictures_);
+      for (const GpuMesh* piece : terrain_in_view(*t))
+        scene_->draw(*piece, translation(t->origin()), material);
       covered_terrain_ = t;
       ++stats_.meshes;
       return;

@@ -91,6 +91,8 @@ class GameRenderer final : public EngineSystem {
   bool draw_shadow_map(Engine& engine, const Camera& camera, const Light& light);
   void draw_terrains(Engine& engine, const Camera& camera);
   void draw_terrain(const Terrain& terrain, const Renderer* look_from);
+  // The pieces of a terrain's surface the camera being drawn sees, nearest first.
+  const std::vector<const GpuMesh*>& terrain_in_view(const Terrain& terrain);
   void draw_instances(const Camera& camera, const CameraView& view, const Fog& fog);
   struct GroundTextures {
     std::weak_ptr<const TerrainData> data;
@@ -121,7 +123,10 @@ class GameRenderer final : public EngineSystem {
   QualityBudget budget_;
   float time_ = 0;
   const Camera* camera_ = nullptr;  // the camera being drawn, for levels of detail
-  std::vector<Mat4> joints_;        // scratch space for skinned meshes
+  CameraView view_;                 // and its view
+  float terrain_fog_reach_ = 0;     // terrain wholly past this far and below the eye is haze
+  std::vector<const GpuMesh*> terrain_pieces_;  // scratch space for terrain_in_view
+  std::vector<Mat4> joints_;                    // scratch space for skinned meshes
   // The mesh (and its levels of detail) each model name draws, found once per name.
   std::map<std::string, MeshChoice, std::less<>> named_meshes_;
 };

@@ -1,7 +1,9 @@
 #include "app/desktop/mesh_library.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "app/desktop/grid_pieces.h"
 #include "platform/core/log.h"
 
 namespace hs::desktop {
@@ -51,18 +53,23 @@ const MeshLibrary::ModelGpu& MeshLibrary::model(const ModelRef& model) {
   return entry;
 }
 
-const GpuMesh& MeshLibrary::terrain(const Terrain& terrain) {
+const std::vector<MeshLibrary::TerrainPiece>& MeshLibrary::terrain(const Terrain& terrain) {
   const std::shared_ptr<const TerrainData> data = terrain.shared_data();
   // Heightfields nobody holds any more give their meshes back.
   std::erase_if(terrains_, [](const auto& item) { return item.second.data.expired(); });
   TerrainMesh& entry = terrains_[data.get()];
-  if (entry.data.lock() != data || entry.mesh.empty()) {
+  if (entry.data.lock() != data || entry.pieces.empty()) {
     const int step = std::max(1, (data->resolution - 2) / (kMaxTerrainSide - 1) + 1);
     entry.data = data;
-    entry.mesh = GpuMesh(
-        make_heightfield(data->heights, data->resolution, {data->size.x, data->size.z}, step));
+    entry.pieces.clear();
+    const MeshGeometry field =
+        make_heightfield(data->heights, data->resolution, {data->size.x, data->size.z}, step);
+    const auto row = static_cast<int>(std::lround(std::sqrt(field.vertices.size())));
+    const int piece_cells = std::max(1, (row - 1 + kTerrainPieces - 1) / kTerrainPieces);
+    for (GridPiece& piece : split_grid(field, row, piece_cells))
+      entry.pieces.push_back({GpuMesh(piece.mesh), piece.low, piece.high});
   }
-  return entry.mesh;
+  return entry.pieces;
 }
 
 }  // namespace hs::desktop

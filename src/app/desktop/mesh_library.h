@@ -26,15 +26,23 @@ class MeshLibrary {
     std::vector<Texture> textures;
   };
   const ModelGpu& model(const ModelRef& model);
-  // The surface of a terrain's heightfield, built once per heightfield. Large fields are
-  // thinned to at most kMaxTerrainSide samples a side.
-  const GpuMesh& terrain(const Terrain& terrain);
+  // A square piece of a terrain's surface and the box round it, in the terrain's own space
+  // (from its origin).
+  struct TerrainPiece {
+    GpuMesh mesh;
+    Vec3 low, high;
+  };
+  // The surface of a terrain's heightfield in pieces of about kTerrainPieces a side, so
+  // what is behind the camera or lost in the fog is not drawn; built once per heightfield.
+  // Large fields are thinned to at most kMaxTerrainSide samples a side.
+  const std::vector<TerrainPiece>& terrain(const Terrain& terrain);
   static constexpr int kMaxTerrainSide = 257;
+  static constexpr int kTerrainPieces = 8;
 
  private:
   struct TerrainMesh {
     std::weak_ptr<const TerrainData> data;
-    GpuMesh mesh;
+    std::vector<TerrainPiece> pieces;
   };
 
   std::map<PrimitiveMesh, GpuMesh> primitives_;
