@@ -121,7 +121,7 @@ void head(MeshData& mesh) {
                 Paint::plain(kHair), {});
   add_ellipsoid(mesh, {0, 1.655f, 0.005f}, {0.084f, 0.108f, 0.1f}, 20, kRigid, Paint::plain(kSkin),
                 {});
-  add_ellipsoid(mesh, {0, 1.6f, 0.028f}, {0.07f, 0.06f, 0.075f}, 16, kRigid, Paint::plain(kSkin),
+  add_ellipsoid(mesh, {0, 1.578f, 0.03f}, {0.058f, 0.04f, 0.06f}, 16, kRigid, Paint::plain(kSkin),
                 {});
   add_ellipsoid(mesh, {0, 1.645f, 0.103f}, {0.014f, 0.024f, 0.02f}, 10, kRigid,
                 Paint::plain(shade(kSkin, 0.95f)), {});
@@ -132,7 +132,7 @@ void head(MeshData& mesh) {
                   Paint::plain(kEye), {});
     add_box(mesh, {0.033f * side, 1.697f, 0.093f}, {0.036f, 0.008f, 0.01f}, {}, kRigid, kHair);
   }
-  add_box(mesh, {0, 1.6f, 0.099f}, {0.03f, 0.005f, 0.008f}, {}, kRigid, shade(kSkin, 0.7f));
+  add_box(mesh, {0, 1.6f, 0.095f}, {0.024f, 0.005f, 0.008f}, {}, kRigid, shade(kSkin, 0.78f));
   // The cap: the crown, its peak and the button on top.
   add_ellipsoid(mesh, {0, 1.735f, 0}, {0.094f, 0.06f, 0.105f}, 20, kRigid, Paint::plain(kBlaze),
                 {});
