@@ -4,12 +4,15 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "app/desktop/screenshot.h"
 #include "app/desktop/window_loop.h"
 #include "desktop/window_fixture.h"
 #include "platform/core/screen.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_instances.h"
+#include "platform/render/model_instance.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
@@ -317,6 +320,41 @@ TEST_F(GameRendererTest, TheSunCastsShadowsAboveTheLowestQualityLevels) {
   set_quality_level(0);
   const auto [plain, plain_lit] = shade(2);
   EXPECT_NEAR(plain, plain_lit, 3) << "no shadows on the lowest level";
+}
+
+// An animal's shadow falls where its skinned body is posed, not where its model stands:
+// the root bone is carried 4 m aside, and the shadow goes with it.
+TEST_F(GameRendererTest, ASkinnedBodyCastsItsShadowInItsPose) {
+  SceneObject& sun = engine_->create_object("Sun");
+  sun.transform().set_euler_angles({90, 0, 0});  // straight down
+  sun.add<hs::Light>();
+  SceneObject& floor = engine_->create_object("Floor");
+  floor.transform().set_local_scale({40, 1, 40});
+  floor.transform().set_position({0, -0.5f, 0});
+  floor.add<MeshRenderer>(PrimitiveMesh::box, Color(1, 1, 1));
+  const ModelRef deer = find_model("deer");
+  ASSERT_TRUE(deer);
+  SceneObject& animal = engine_->create_object("Deer");
+  animal.transform().set_position({0, 2, 3});  // off the floor, so the shadow shows beside it
+  const PlacedModel placed = place_model(animal, deer);
+  SceneObject* root = placed.node(*deer, "Root");
+  ASSERT_NE(root, nullptr);
+  const Vec3 posed = root->transform().position() + Vec3{4, 0, 0};
+  root->transform().set_position(posed);
+  Camera& camera = camera_at({0, 12, -8}, {2, 0, 3});
+  set_quality_level(3);
+  const Picture p = run_and_capture(1);
+  // The darkest of a few floor points round the spot below the posed body's middle.
+  auto darkest_near = [&](Vec3 centre) {
+    int least = 255;
+    for (float dx : {-0.3f, 0.0f, 0.3f})
+      for (float dz : {-0.3f, 0.0f, 0.3f})
+        least = std::min<int>(least, at_world(p, camera, {centre.x + dx, 0, centre.z + dz})[0]);
+    return least;
+  };
+  const int under_pose = darkest_near({posed.x, 0, posed.z});
+  const int under_model = darkest_near({0, 0, 3});
+  EXPECT_LT(under_pose + 60, under_model) << "the posed body's shadow on the floor";
 }
 
 // Thousands of copies of a model are drawn in a handful of calls, the far ones as cards;

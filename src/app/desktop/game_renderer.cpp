@@ -254,13 +254,7 @@ bool GameRenderer::draw_shadow_map(Engine& engine, const Camera& camera, const L
       continue;
     }
     if (r->mesh == PrimitiveMesh::named) {
-      // Skinned bodies move away from their bind pose; the depth-only caster cannot
-      // follow them, so only still model meshes cast.
-      const ModelDraw d = model_draw(*r);
-      const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r);
-      if (!d.model || (skinned && skinned->skinned())) continue;
-      for (const GpuMesh& part : meshes_.model(d.model).meshes[static_cast<std::size_t>(d.mesh)])
-        shadow_->draw_caster(part, r->transform().local_to_world());
+      draw_model_caster(*r);
       continue;
     }
     shadow_->draw_caster(mesh_for(*r), r->transform().local_to_world());
@@ -269,6 +263,23 @@ bool GameRenderer::draw_shadow_map(Engine& engine, const Camera& camera, const L
   const Screen& s = screen();
   shadow_->end(s.width, s.height);
   return true;
+}
+
+// Skinned bodies cast in the pose they are drawn in; other model meshes where they stand.
+void GameRenderer::draw_model_caster(const MeshRenderer& r) {
+  const ModelDraw d = model_draw(r);
+  if (!d.model) return;
+  joints_.clear();
+  if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r);
+      skinned && skinned->skinned())
+    skinned->joint_matrices(joints_);
+  const Mat4 world = r.transform().local_to_world();
+  for (const GpuMesh& part : meshes_.model(d.model).meshes[static_cast<std::size_t>(d.mesh)]) {
+    if (part.skinned() && !joints_.empty())
+      shadow_->draw_skinned_caster(part, joints_);
+    else
+      shadow_->draw_caster(part, world);
+  }
 }
 
 const GpuMesh& GameRenderer::mesh_for(const MeshRenderer& r) {

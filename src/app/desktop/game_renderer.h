@@ -84,6 +84,7 @@ class GameRenderer final : public EngineSystem {
   };
   ModelDraw model_draw(const MeshRenderer& renderer);
   void draw_model(const MeshRenderer& renderer, const ModelDraw& draw);
+  void draw_model_caster(const MeshRenderer& renderer);
   const GpuMesh& mesh_for(const MeshRenderer& renderer);
   static bool is_terrain_cover(const MeshRenderer& renderer);
   void clear_for(const Camera& camera);

@@ -16,6 +16,24 @@ constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// A skinned body is placed in the world by its joints, as in the lit pass, so its shadow
+// runs and falls with it.
+constexpr const char* kSkinnedDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in uvec4 a_joints;
+layout(location = 5) in vec4 a_weights;
+const int MAX_JOINTS = 64;
+uniform mat4 u_joints[MAX_JOINTS];
+uniform mat4 u_light;
+void main() {
+  mat4 skin = a_weights.x * u_joints[min(a_joints.x, uint(MAX_JOINTS - 1))] +
+              a_weights.y * u_joints[min(a_joints.y, uint(MAX_JOINTS - 1))] +
+              a_weights.z * u_joints[min(a_joints.z, uint(MAX_JOINTS - 1))] +
+              a_weights.w * u_joints[min(a_joints.w, uint(MAX_JOINTS - 1))];
+  gl_Position = u_light * (skin * vec4(a_position, 1.0));
+}
+)";
+
 constexpr const char* kInstancedDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 3) in vec4 i_place;
@@ -68,7 +86,13 @@ std::unique_ptr<ShadowMap> ShadowMap::create(int size, std::string& error) {
     error = "shadow shader for copies: " + error;
     return nullptr;
   }
-  std::unique_ptr<ShadowMap> map(new ShadowMap(std::move(*program), std::move(*instanced), size));
+  auto skinned = ShaderProgram::build(kSkinnedDepthVertex, kDepthFragment, error);
+  if (!skinned) {
+    error = "shadow shader for skinned bodies: " + error;
+    return nullptr;
+  }
+  std::unique_ptr<ShadowMap> map(
+      new ShadowMap(std::move(*program), std::move(*instanced), std::move(*skinned), size));
   GLenum status = 0;
   {
     FramebufferBinding bind(map->framebuffer_);
@@ -82,8 +106,12 @@ std::unique_ptr<ShadowMap> ShadowMap::create(int size, std::string& error) {
   return map;
 }
 
-ShadowMap::ShadowMap(ShaderProgram program, ShaderProgram instanced, int size)
-    : program_(std::move(program)), instanced_(std::move(instanced)), size_(size) {
+ShadowMap::ShadowMap(ShaderProgram program, ShaderProgram instanced, ShaderProgram skinned,
+                     int size)
+    : program_(std::move(program)),
+      instanced_(std::move(instanced)),
+      skinned_(std::move(skinned)),
+      size_(size) {
   glGenTextures(1, &depth_);
   glBindTexture(GL_TEXTURE_2D, depth_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
@@ -139,6 +167,14 @@ void ShadowMap::begin(Vec3 direction, Vec3 focus, float radius) {
 void ShadowMap::draw_caster(const GpuMesh& mesh, const Mat4& model) {
   program_.use();
   program_.set("u_light_model", light_view_projection_ * model);
+  mesh.draw();
+}
+
+void ShadowMap::draw_skinned_caster(const GpuMesh& mesh, std::span<const Mat4> joints) {
+  if (!mesh.skinned() || joints.empty()) return;
+  skinned_.use();
+  skinned_.set("u_light", light_view_projection_);
+  skinned_.set("u_joints", joints.first(std::min<std::size_t>(joints.size(), kMaxJoints)));
   mesh.draw();
 }
 

@@ -2,7 +2,9 @@
 // The sun's shadow: meshes that cast shadows are drawn into a depth map seen from the sun,
 // covering the ground around what the camera looks at; the lit pass then darkens what the
 // map says lies behind a caster. Sized by the quality level, off on the lowest ones.
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/desktop/gl_math.h"
@@ -23,6 +25,9 @@ class ShadowMap {
   // `radius` metres around `focus`. Leaves the map's framebuffer bound.
   void begin(Vec3 direction, Vec3 focus, float radius);
   void draw_caster(const GpuMesh& mesh, const Mat4& model);
+  // A skinned mesh posed by its joints' world matrices (at most kMaxJoints are used).
+  void draw_skinned_caster(const GpuMesh& mesh, std::span<const Mat4> joints);
+  static constexpr std::size_t kMaxJoints = 64;
   // Copies of a model (InstanceData records in `instances`), swaying as the lit pass has them.
   void draw_instanced_casters(const GpuMesh& mesh, GLuint instances, int count, float sway,
                               float height, float time);
@@ -35,9 +40,10 @@ class ShadowMap {
   int size() const { return size_; }
 
  private:
-  ShadowMap(ShaderProgram program, ShaderProgram instanced, int size);
+  ShadowMap(ShaderProgram program, ShaderProgram instanced, ShaderProgram skinned, int size);
   ShaderProgram program_;
   ShaderProgram instanced_;
+  ShaderProgram skinned_;
   int size_ = 0;
   GLuint framebuffer_ = 0;
   GLuint depth_ = 0;
