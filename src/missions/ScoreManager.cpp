@@ -6,6 +6,7 @@
 
 #include "animals/HuntEvents.h"
 #include "platform/core/engine.h"
+#include "platform/render/render.h"
 
 int ScoreManager::Points(int score, float distance) {
   int multiplier = distance > 1500 ? 10 : distance > 1000 ? 5 : distance > 500 ? 2 : 1;
@@ -60,7 +61,14 @@ void ScoreManager::on_overlay(hs::Overlay& overlay) {
   if (!show_) return;
   hs::OverlayStyle centred = big;
   centred.alignment = hs::TextAnchor::middle_center;
-  float cx = overlay.screen_width() / 2.0f, cy = overlay.screen_height() / 2.0f;
+  const auto width = static_cast<float>(overlay.screen_width());
+  const auto height = static_cast<float>(overlay.screen_height());
+  const float cx = width / 2.0f;
+  float cy = height / 2.0f;
+  // Over the crosshair while the player aims; while another camera shows the kill, the
+  // animal is where the crosshair was, so the read-out drops below it to let it be seen.
+  const bool kill_shown = hs::main_camera() == nullptr && !hs::Cameras::all().empty();
+  if (kill_shown) cy += height * kBelowTheKill;
   overlay.label({cx - 150, cy - 50, 300, 100},
                 std::to_string(static_cast<long long>(last_distance_)) + " M.\n+" +
                     std::to_string(last_points_),

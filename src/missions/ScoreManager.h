@@ -3,13 +3,15 @@
 // score, the best distance and the last hit are drawn over the screen.
 #include <optional>
 
-#include "platform/core/signal.h"
 #include "platform/core/object.h"
+#include "platform/core/signal.h"
 #include "platform/ui/ui.h"
 
 class ScoreManager : public hs::Component {
  public:
   static constexpr float kReadoutSeconds = 3.0f;
+  // How far below the middle the read-out sits while the kill is shown, in screen heights.
+  static constexpr float kBelowTheKill = 0.24f;
 
   std::optional<hs::OverlayStyle> skin;  // used for the labels when set
   int Score = 0;

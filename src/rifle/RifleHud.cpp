@@ -51,8 +51,11 @@ void RifleHud::ShowStatus(const Gun& gun) {
 void RifleHud::ShowBreath(const Gun& gun) {
   const hs::FPSController* motor = gun.FPSmotor.get();
   const float left = motor ? motor->breath_left() : 1.0f;
-  // The gauge matters through the scope, and while the breath comes back.
-  show(BreathGauge, motor && (gun.Zooming || left < 1.0f));
+  // The gauge matters through the scope, and while the breath comes back; not while another
+  // camera shows the shot, where it would only hide the fall.
+  const hs::Camera* eye = gun.NormalCamera.get();
+  const bool aiming = eye && eye->is_active_and_enabled();
+  show(BreathGauge, motor && aiming && (gun.Zooming || left < 1.0f));
   if (hs::Image* fill = BreathFill.get()) {
     fill->set_fill_amount(left);
     fill->color = left < kBreathLowBelow ? kBreathLow : kBreathFull;

@@ -57,6 +57,13 @@ hs::SceneObject& child_at(hs::SceneObject& parent, const char* name, hs::Vec3 lo
   return o;
 }
 
+// The ride's camera close behind the bullet, so the round shows against the animal ahead,
+// and how fast it closes on that place, per second of real time.
+constexpr float kRideDistance = 0.7f;
+constexpr float kRideHeight = 0.1f;
+constexpr float kRideRotationDamping = 12.0f;
+constexpr float kRideHeightDamping = 8.0f;
+
 Cameras build_cameras(hs::SceneObject& cam_object) {
   Cameras c;
   c.main = cam_object.get_component<hs::Camera>();
@@ -74,7 +81,15 @@ Cameras build_cameras(hs::SceneObject& cam_object) {
   c.follow->near_clip = 0.01f;
   c.follow->far_clip = 3000.0f;
   c.follow->set_enabled(false);
-  follow.add<hs::SmoothFollow>().set_enabled(false);
+  // It swings in behind the bullet within a few frames of real time: the bullet passes it
+  // at the muzzle, and a slow swing would show the desert beside the flight instead of the
+  // animal ahead of it.
+  auto& ride = follow.add<hs::SmoothFollow>();
+  ride.distance = kRideDistance;
+  ride.height = kRideHeight;
+  ride.rotation_damping = kRideRotationDamping;
+  ride.height_damping = kRideHeightDamping;
+  ride.set_enabled(false);
   c.follow_initial = &child_at(cam_object, "FollowInitialPosition", {});
   c.follow_end = &child_at(cam_object, "FollowCamEndPosition", {0.6f, 0.1f, 1.2f});
   hs::SceneObject& glow = child_at(cam_object, "MuzzleGlow", {0.18f, -0.18f, 0.9f});
