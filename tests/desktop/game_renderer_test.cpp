@@ -78,6 +78,17 @@ class GameRendererTest : public WindowTest {
     render_settings().fog_color = Color(0.8f, 0.8f, 0.8f);
   }
 
+  // A sun straight overhead and a white floor 40 m a side whose top is at y = 0.
+  void sun_over_a_white_floor() {
+    SceneObject& sun = engine_->create_object("Sun");
+    sun.transform().set_euler_angles({90, 0, 0});
+    sun.add<hs::Light>();
+    SceneObject& floor = engine_->create_object("Floor");
+    floor.transform().set_local_scale({40, 1, 40});
+    floor.transform().set_position({0, -0.5f, 0});
+    floor.add<MeshRenderer>(PrimitiveMesh::box, Color(1, 1, 1));
+  }
+
   const std::uint8_t* at_world(const Picture& p, const Camera& camera, Vec3 world) {
     const Vec3 s = camera.world_to_screen_point(world);
     return pixel(p, static_cast<int>(s.x), static_cast<int>(s.y));
@@ -297,13 +308,7 @@ TEST_F(GameRendererTest, PointAndSpotLightsReachOnlyTheirRangeAndCone) {
 }
 
 TEST_F(GameRendererTest, TheSunCastsShadowsAboveTheLowestQualityLevels) {
-  SceneObject& sun = engine_->create_object("Sun");
-  sun.transform().set_euler_angles({90, 0, 0});  // straight down
-  sun.add<hs::Light>();
-  SceneObject& floor = engine_->create_object("Floor");
-  floor.transform().set_local_scale({40, 1, 40});
-  floor.transform().set_position({0, -0.5f, 0});
-  floor.add<MeshRenderer>(PrimitiveMesh::box, Color(1, 1, 1));
+  sun_over_a_white_floor();
   SceneObject& crate = engine_->create_object("Crate");
   crate.transform().set_position({0, 2, 3});
   crate.add<MeshRenderer>(PrimitiveMesh::box, Color(1, 1, 1));
@@ -325,13 +330,7 @@ TEST_F(GameRendererTest, TheSunCastsShadowsAboveTheLowestQualityLevels) {
 // An animal's shadow falls where its skinned body is posed, not where its model stands:
 // the root bone is carried 4 m aside, and the shadow goes with it.
 TEST_F(GameRendererTest, ASkinnedBodyCastsItsShadowInItsPose) {
-  SceneObject& sun = engine_->create_object("Sun");
-  sun.transform().set_euler_angles({90, 0, 0});  // straight down
-  sun.add<hs::Light>();
-  SceneObject& floor = engine_->create_object("Floor");
-  floor.transform().set_local_scale({40, 1, 40});
-  floor.transform().set_position({0, -0.5f, 0});
-  floor.add<MeshRenderer>(PrimitiveMesh::box, Color(1, 1, 1));
+  sun_over_a_white_floor();
   const ModelRef deer = find_model("deer");
   ASSERT_TRUE(deer);
   SceneObject& animal = engine_->create_object("Deer");
