@@ -94,6 +94,14 @@ class GameRendererTest : public WindowTest {
     return pixel(p, static_cast<int>(s.x), static_cast<int>(s.y));
   }
 
+  // Pixels between black and full red along row `y` from `x0` to `x1`: a polygon's edge
+  // drawn at the screen's own size has none, one stretched from fewer pixels has some.
+  static int soft_pixels(const Picture& p, int y, int x0, int x1) {
+    int soft = 0;
+    for (int x = x0; x < x1; ++x) soft += pixel(p, x, y)[0] > 20 && pixel(p, x, y)[0] < 235;
+    return soft;
+  }
+
   std::unique_ptr<Engine> engine_;
   UiSystem* ui_ = nullptr;
   GameRenderer* renderer_ = nullptr;
@@ -354,6 +362,35 @@ TEST_F(GameRendererTest, ASkinnedBodyCastsItsShadowInItsPose) {
   const int under_pose = darkest_near({posed.x, 0, posed.z});
   const int under_model = darkest_near({0, 0, 3});
   EXPECT_LT(under_pose + 60, under_model) << "the posed body's shadow on the floor";
+}
+
+TEST_F(GameRendererTest, TheLowestLevelDrawsTheWorldSmallerAndTheUiAtFullSize) {
+  SceneObject& sign = engine_->create_object("Sign");
+  sign.add<MeshRenderer>(PrimitiveMesh::quad, Color(1, 1, 1)).material().unlit = true;
+  Camera& camera = camera_at({0, 0, -3}, {0, 0, 0});
+  camera.clear_flags = CameraClear::solid_color;
+  camera.background = Color(0, 0, 0);
+  SceneObject& canvas = engine_->create_object("Canvas");
+  canvas.add<Canvas>();
+  SceneObject& bar = engine_->create_object("Bar", &canvas);
+  bar.add<UIRect>().place({0, 0}, {20, 20}, {200, 50});
+  bar.add<Image>().color = Color(1, 1, 1);
+
+  struct Case {
+    int level, world_width, world_height;
+    bool soft_world;
+  };
+  int frames = 0;
+  for (const Case c : {Case{0, 960, 540, true}, Case{3, 1280, 720, false}}) {
+    set_quality_level(c.level);
+    const Picture p = run_and_capture(++frames);
+    EXPECT_EQ(renderer_->stats().world_width, c.world_width) << c.level;
+    EXPECT_EQ(renderer_->stats().world_height, c.world_height) << c.level;
+    ASSERT_GT(pixel(p, 640, 360)[0], 200) << c.level << ": the sign is drawn";
+    EXPECT_EQ(soft_pixels(p, 360, 400, 880) > 0, c.soft_world) << c.level << ": the sign's edges";
+    EXPECT_GT(pixel(p, 120, 675)[0], 200) << c.level << ": the bar is drawn";
+    EXPECT_EQ(soft_pixels(p, 675, 0, 300), 0) << c.level << ": the bar's edges stay sharp";
+  }
 }
 
 // Thousands of copies of a model are drawn in a handful of calls, the far ones as cards;

@@ -63,14 +63,15 @@ float particle_budget() {
 }  // namespace
 
 QualityBudget quality_budget(int level) {
-  // keep, distance, near distance, full detail above, card scale
+  // Instances: keep, distance, near distance, full detail above, card scale. On a software
+  // rasteriser the lowest level's frame is nearly all shading, so it shades fewer pixels.
   static const QualityBudget kLevels[] = {
-      {0, ShadowFilter::off, 0, {0.3f, 0.6f, 0.5f, 0.5f, 2.0f}, 35},
-      {0, ShadowFilter::off, 0, {0.5f, 0.75f, 0.7f, 0.4f, 1.5f}, 55},
-      {1024, ShadowFilter::single, 35, {0.7f, 0.9f, 0.85f, 0.3f, 1.2f}, 75},
-      {1024, ShadowFilter::single, 45, {1.0f, 1.0f, 1.0f, 0.25f, 1.0f}, 90},
-      {2048, ShadowFilter::four, 55, {1.0f, 1.15f, 1.2f, 0.2f, 0.8f}, 120},
-      {2048, ShadowFilter::nine, 65, {1.0f, 1.3f, 1.4f, 0.15f, 0.6f}, 150},
+      {0, ShadowFilter::off, 0, {0.3f, 0.6f, 0.5f, 0.5f, 2.0f}, 35, 0.75f},
+      {0, ShadowFilter::off, 0, {0.5f, 0.75f, 0.7f, 0.4f, 1.5f}, 55, 1},
+      {1024, ShadowFilter::single, 35, {0.7f, 0.9f, 0.85f, 0.3f, 1.2f}, 75, 1},
+      {1024, ShadowFilter::single, 45, {1.0f, 1.0f, 1.0f, 0.25f, 1.0f}, 90, 1},
+      {2048, ShadowFilter::four, 55, {1.0f, 1.15f, 1.2f, 0.2f, 0.8f}, 120, 1},
+      {2048, ShadowFilter::nine, 65, {1.0f, 1.3f, 1.4f, 0.15f, 0.6f}, 150, 1},
   };
   constexpr int kCount = static_cast<int>(std::size(kLevels));
   return kLevels[std::clamp(level, 0, kCount - 1)];
@@ -172,8 +173,7 @@ void GameRenderer::on_render(Engine& engine) {
     targets_.end();
     pictures_.set_rendered(camera->target_picture, targets_.find(camera->target_picture));
   }
-  for (const Camera* camera : cameras)
-    if (camera->target_picture.empty()) draw_camera(engine, *camera);
+  draw_window_cameras(engine, cameras);
 
   const std::vector<UiDrawItem> items = ui::draw_list(engine);
   stats_.ui_items = static_cast<int>(items.size());
@@ -184,6 +184,22 @@ void GameRenderer::on_render(Engine& engine) {
   pictures_.collect_garbage();
   stats_.draw_calls = draw_counts().calls;
   stats_.triangles = draw_counts().triangles;
+}
+
+void GameRenderer::draw_window_cameras(Engine& engine, const std::vector<Camera*>& cameras) {
+  const auto into_window = [](const Camera* c) { return c->target_picture.empty(); };
+  const Screen& s = screen();
+  stats_.world_width = s.width;
+  stats_.world_height = s.height;
+  if (std::none_of(cameras.begin(), cameras.end(), into_window)) return;
+  const bool scaled = world_frame_.begin(budget_.render_scale);
+  if (scaled) {
+    stats_.world_width = world_frame_.width();
+    stats_.world_height = world_frame_.height();
+  }
+  for (const Camera* camera : cameras)
+    if (into_window(camera)) draw_camera(engine, *camera);
+  if (scaled) world_frame_.end();
 }
 
 void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {
@@ -205,6 +221,8 @@ void GameRenderer::draw_camera(Engine& engine, const Camera& camera) {
   // Pictures need none either: the shadow pass would leave the window's viewport behind.
   const bool shadows = camera.clear_flags != CameraClear::depth_only &&
                        camera.target_picture.empty() && draw_shadow_map(engine, camera, light);
+  // The shadow pass leaves the screen's viewport; the world may be drawn smaller.
+  if (shadows) glViewport(0, 0, stats_.world_width, stats_.world_height);
   scene_->set_shadow(shadows ? shadow_.get() : nullptr, budget_.shadow_filter);
   clear_for(camera);
   scene_->set_wireframe(camera.wireframe);

@@ -15,6 +15,7 @@
 #include "app/desktop/particle_simulator.h"
 #include "app/desktop/picture_library.h"
 #include "app/desktop/render_targets.h"
+#include "app/desktop/scaled_frame.h"
 #include "app/desktop/scene_pass.h"
 #include "app/desktop/shadow_map.h"
 #include "app/desktop/text_renderer.h"
@@ -39,18 +40,22 @@ struct RenderStats {
   int draw_calls = 0;
   std::int64_t triangles = 0;
   int instances = 0;  // copies of instanced models drawn (models and cards)
+  // The pixels the window's cameras drew the world in; the UI always takes the whole screen.
+  int world_width = 0;
+  int world_height = 0;
 };
 
 // What a quality level spends, lowest level first. Shadows are off on the two lowest
 // levels and their lookup is compiled out; the filter and the map grow with the level, as
 // do the share of grass and bushes, how far things are drawn and how far the ground shows
-// its fine detail.
+// its fine detail. The lowest level draws the world at a share of the screen's pixels.
 struct QualityBudget {
   int shadow_size = 0;  // 0: no shadows
   ShadowFilter shadow_filter = ShadowFilter::off;
   float shadow_radius = 40;  // half the side of the shadowed square, metres
   InstanceBudget instances;
   float ground_detail_distance = 90;
+  float render_scale = 1;  // of the screen's width and height, for the world's cameras
 };
 QualityBudget quality_budget(int level);
 
@@ -73,6 +78,8 @@ class GameRenderer final : public EngineSystem {
 
  private:
   GameRenderer() = default;
+  // The cameras that draw into the window, at the level's render scale.
+  void draw_window_cameras(Engine& engine, const std::vector<Camera*>& cameras);
   void draw_camera(Engine& engine, const Camera& camera);
   void draw_meshes(Engine& engine, const Camera& camera);
   void draw_mesh(const MeshRenderer& renderer);
@@ -116,6 +123,7 @@ class GameRenderer final : public EngineSystem {
   std::unique_ptr<UiRenderer> ui_renderer_;
   MeshLibrary meshes_;
   RenderTargets targets_;
+  ScaledFrame world_frame_;
   PictureLibrary pictures_;
   ParticleSimulator simulator_;
   RenderStats stats_;

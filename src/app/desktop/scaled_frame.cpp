@@ -1,0 +1,70 @@
+#include "app/desktop/scaled_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace hs::desktop {
+
+ScaledFrame::~ScaledFrame() {
+  release();
+}
+
+void ScaledFrame::release() {
+  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
+  if (colour_ != 0) glDeleteRenderbuffers(1, &colour_);
+  if (depth_ != 0) glDeleteRenderbuffers(1, &depth_);
+  framebuffer_ = colour_ = depth_ = 0;
+  width_ = height_ = 0;
+}
+
+bool ScaledFrame::make(int width, int height) {
+  glGenRenderbuffers(1, &colour_);
+  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glGenFramebuffers(1, &framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  width_ = width;
+  height_ = height;
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool ScaledFrame::begin(float scale) {
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_);
+  glGetIntegerv(GL_VIEWPORT, viewport_);
+  const int width = std::max(1, static_cast<int>(std::lround(viewport_[2] * scale)));
+  const int height = std::max(1, static_cast<int>(std::lround(viewport_[3] * scale)));
+  if (width >= viewport_[2] && height >= viewport_[3]) return false;
+  if (width != width_ || height != height_) {
+    release();
+    if (!make(width, height)) {
+      log_warning("renderer: no target for the scaled world; it is drawn at full size");
+      release();
+      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_));
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glViewport(0, 0, width_, height_);
+  // A camera that clears nothing would otherwise show an older frame of this target.
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  return true;
+}
+
+void ScaledFrame::end() {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_));
+  glBlitFramebuffer(0, 0, width_, height_, viewport_[0], viewport_[1], viewport_[0] + viewport_[2],
+                    viewport_[1] + viewport_[3], GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_));
+  glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+}
+
+}  // namespace hs::desktop
