@@ -98,7 +98,7 @@ class GameRendererTest : public WindowTest {
   // drawn at the screen's own size has none, one stretched from fewer pixels has some.
   static int soft_pixels(const Picture& p, int y, int x0, int x1) {
     int soft = 0;
-    for (int x = x0; x < x1; ++x) soft += pixel(p, x, y)[0] > 20 && pixel(p, x, y)[0] < 235;
+    for (int x = x0; x < x1; ++x) soft += pixel(p, x, y)[0] > 8 && pixel(p, x, y)[0] < 247;
     return soft;
   }
 
@@ -381,7 +381,7 @@ TEST_F(GameRendererTest, TheLowestLevelDrawsTheWorldSmallerAndTheUiAtFullSize) {
     bool soft_world;
   };
   int frames = 0;
-  for (const Case c : {Case{0, 960, 540, true}, Case{3, 1280, 720, false}}) {
+  for (const Case c : {Case{0, 800, 450, true}, Case{3, 1280, 720, false}}) {
     set_quality_level(c.level);
     const Picture p = run_and_capture(++frames);
     EXPECT_EQ(renderer_->stats().world_width, c.world_width) << c.level;

@@ -19,6 +19,7 @@
 #include "missions/Timer.h"
 #include "platform/core/run_state.h"
 #include "platform/input/input.h"
+#include "platform/render/render.h"
 #include "platform/services/files.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
@@ -97,6 +98,30 @@ TEST_F(HudScreensTest, HudTextsReadOnSnowAndOnTheScopeRing) {
       const Contrast c = contrast(*picture, p.rect);
       EXPECT_GT(c.light, 0.03f) << p.what << " " << where << ": light letters";
       EXPECT_GT(c.dark, 0.03f) << p.what << " " << where << ": a dark rim";
+    }
+  }
+}
+
+// Very Low draws the hunt's world in fewer pixels; the HUD over it keeps the screen's size
+// and reads as on the default level.
+TEST_F(HudScreensTest, VeryLowDrawsTheWorldSmallerUnderAFullSizeHud) {
+  ASSERT_NO_FATAL_FAILURE(hunt());
+  struct Case {
+    int level, world_width, world_height;
+  };
+  for (const Case c : {Case{0, 800, 450}, Case{3, 1280, 720}}) {
+    set_quality_level(c.level);
+    game_->frames(2);
+    EXPECT_EQ(game_->render_stats().world_width, c.world_width) << c.level;
+    EXPECT_EQ(game_->render_stats().world_height, c.world_height) << c.level;
+    const Picture p = game_->picture();
+    keep(p, "hud-quality-" + std::to_string(c.level));
+    EXPECT_EQ(p.width, 1280) << c.level;
+    EXPECT_EQ(p.height, 720) << c.level;
+    for (const Rect r : {Rect{20, 20, 160, 36}, Rect{20, 62, 100, 20}}) {
+      const Contrast contrast_in = contrast(p, r);
+      EXPECT_GT(contrast_in.light, 0.03f) << c.level << ": light letters at " << r.y;
+      EXPECT_GT(contrast_in.dark, 0.03f) << c.level << ": a dark rim at " << r.y;
     }
   }
 }

@@ -66,7 +66,7 @@ QualityBudget quality_budget(int level) {
   // Instances: keep, distance, near distance, full detail above, card scale. On a software
   // rasteriser the lowest level's frame is nearly all shading, so it shades fewer pixels.
   static const QualityBudget kLevels[] = {
-      {0, ShadowFilter::off, 0, {0.3f, 0.6f, 0.5f, 0.5f, 2.0f}, 35, 0.75f},
+      {0, ShadowFilter::off, 0, {0.3f, 0.6f, 0.5f, 0.5f, 2.0f}, 35, 0.625f},
       {0, ShadowFilter::off, 0, {0.5f, 0.75f, 0.7f, 0.4f, 1.5f}, 55, 1},
       {1024, ShadowFilter::single, 35, {0.7f, 0.9f, 0.85f, 0.3f, 1.2f}, 75, 1},
       {1024, ShadowFilter::single, 45, {1.0f, 1.0f, 1.0f, 0.25f, 1.0f}, 90, 1},
