@@ -38,8 +38,10 @@ bool ScaledFrame::make(int width, int height) {
 bool ScaledFrame::begin(float scale) {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_);
   glGetIntegerv(GL_VIEWPORT, viewport_);
-  const int width = std::max(1, static_cast<int>(std::lround(viewport_[2] * scale)));
-  const int height = std::max(1, static_cast<int>(std::lround(viewport_[3] * scale)));
+  const auto scaled = [scale](GLint side) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * scale)));
+  };
+  const int width = scaled(viewport_[2]), height = scaled(viewport_[3]);
   if (width >= viewport_[2] && height >= viewport_[3]) return false;
   if (width != width_ || height != height_) {
     release();
