@@ -63,17 +63,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::open(int width, int height,
 }
 
 bool OffscreenContext::create_framebuffer(std::string& error) {
-  glGenRenderbuffers(1, &colour_);
-  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
-  glGenFramebuffers(1, &framebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!make_colour_depth_target(width_, height_, target_)) {
     error = "the off-screen framebuffer is not usable";
     return false;
   }
@@ -83,9 +73,7 @@ bool OffscreenContext::create_framebuffer(std::string& error) {
 
 OffscreenContext::~OffscreenContext() {
   if (context_ != nullptr) {
-    glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteRenderbuffers(1, &colour_);
-    glDeleteRenderbuffers(1, &depth_);
+    release(target_);
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
   }
@@ -93,7 +81,7 @@ OffscreenContext::~OffscreenContext() {
 }
 
 Picture OffscreenContext::read() const {
-  return read_pixels(framebuffer_, GL_COLOR_ATTACHMENT0, width_, height_);
+  return read_pixels(target_.framebuffer, GL_COLOR_ATTACHMENT0, width_, height_);
 }
 
 }  // namespace hs::desktop

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/desktop/colour_depth_target.h"
 #include "platform/render/picture.h"
 
 namespace hs::desktop {
@@ -31,9 +32,7 @@ class OffscreenContext {
 
   void* display_ = nullptr;
   void* context_ = nullptr;
-  GLuint framebuffer_ = 0;
-  GLuint colour_ = 0;
-  GLuint depth_ = 0;
+  ColourDepthTarget target_;
   int width_ = 0;
   int height_ = 0;
 };

@@ -12,27 +12,14 @@ ScaledFrame::~ScaledFrame() {
 }
 
 void ScaledFrame::release() {
-  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
-  if (colour_ != 0) glDeleteRenderbuffers(1, &colour_);
-  if (depth_ != 0) glDeleteRenderbuffers(1, &depth_);
-  framebuffer_ = colour_ = depth_ = 0;
+  desktop::release(buffers_);
   width_ = height_ = 0;
 }
 
 bool ScaledFrame::make(int width, int height) {
-  glGenRenderbuffers(1, &colour_);
-  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glGenFramebuffers(1, &framebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
   width_ = width;
   height_ = height;
-  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  return make_colour_depth_target(width, height, buffers_);
 }
 
 bool ScaledFrame::begin(float scale) {
@@ -52,7 +39,7 @@ bool ScaledFrame::begin(float scale) {
       return false;
     }
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, buffers_.framebuffer);
   glViewport(0, 0, width_, height_);
   // A camera that clears nothing would otherwise show an older frame of this target.
   glClearColor(0, 0, 0, 1);
@@ -61,7 +48,7 @@ bool ScaledFrame::begin(float scale) {
 }
 
 void ScaledFrame::end() {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, buffers_.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_));
   glBlitFramebuffer(0, 0, width_, height_, viewport_[0], viewport_[1], viewport_[0] + viewport_[2],
                     viewport_[1] + viewport_[3], GL_COLOR_BUFFER_BIT, GL_LINEAR);

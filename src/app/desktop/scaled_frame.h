@@ -4,6 +4,8 @@
 // the UI drawn afterwards stays at the screen's full size and sharp.
 #include <epoxy/gl.h>
 
+#include "app/desktop/colour_depth_target.h"
+
 namespace hs::desktop {
 
 class ScaledFrame {
@@ -26,9 +28,7 @@ class ScaledFrame {
   bool make(int width, int height);
   void release();
 
-  GLuint framebuffer_ = 0;
-  GLuint colour_ = 0;
-  GLuint depth_ = 0;
+  ColourDepthTarget buffers_;
   int width_ = 0;
   int height_ = 0;
   GLint previous_ = 0;
