@@ -48,6 +48,16 @@ uniform vec2 u_terrain_size;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+// How much of the surface shows through the fog. The fog thickens smoothly over hundreds of
+// metres, so it is worked out per vertex and interpolated rather than per pixel.
+uniform float u_fog_density;
+out float v_visibility;
+#if SHADOW_TAPS > 0
+// The sun's map is an orthographic projection, so its coordinates interpolate exactly and
+// are worked out per vertex rather than per pixel.
+uniform mat4 u_shadow_matrix;
+out vec3 v_shadow;
+#endif
 void main() {
 #if defined(KIND_INSTANCED)
   vec3 p = a_position * i_place.w;
@@ -96,6 +106,11 @@ void main() {
 #endif
 #endif
   v_world = world;
+  float fog_amount = u_fog_density * length(world - u_camera);
+  v_visibility = exp(-fog_amount * fog_amount);
+#if SHADOW_TAPS > 0
+  v_shadow = (u_shadow_matrix * vec4(world, 1.0)).xyz;
+#endif
   gl_Position = u_projection * u_view * vec4(world, 1.0);
 }
 )";
@@ -107,7 +122,7 @@ in vec2 v_uv;
 uniform vec4 u_colour;
 uniform sampler2D u_texture;
 uniform int u_unlit;
-uniform vec3 u_light_direction;
+uniform vec3 u_to_sun;  // unit length
 uniform vec3 u_light_colour;
 uniform vec3 u_ambient;
 uniform vec3 u_ground_ambient;
@@ -119,7 +134,7 @@ uniform vec3 u_local_direction[LOCAL_LIGHTS];
 uniform float u_local_cos[LOCAL_LIGHTS];
 #endif
 uniform int u_fog_enabled;
-uniform float u_fog_density;
+in float v_visibility;
 uniform vec3 u_fog_colour;
 uniform vec3 u_camera;
 #if defined(KIND_MODEL)
@@ -131,13 +146,12 @@ uniform float u_detail_tile;
 uniform float u_detail_distance;
 #endif
 #if SHADOW_TAPS > 0
-uniform mat4 u_shadow_matrix;
+in vec3 v_shadow;
 uniform sampler2DShadow u_shadow_map;
 // How much of the sun reaches this point: 1 lit, 0 fully behind a caster. Each tap is the
 // hardware's filtered comparison of four texels.
 float sunlight(vec3 n, vec3 to_sun) {
-  vec4 p = u_shadow_matrix * vec4(v_world, 1.0);
-  vec3 c = p.xyz / p.w;
+  vec3 c = v_shadow;
   if (c.z >= 1.0) return 1.0;
   // Grazing surfaces need more slack against self-shadowing.
   float bias = mix(0.0025, 0.0005, clamp(dot(n, to_sun), 0.0, 1.0));
@@ -163,7 +177,7 @@ float sunlight(vec3 n, vec3 to_sun) {
 #endif
 out vec4 out_colour;
 vec3 light_at(vec3 n) {
-  vec3 to_sun = -normalize(u_light_direction);
+  vec3 to_sun = u_to_sun;
   float diffuse = max(dot(n, to_sun), 0.0);
 #if SHADOW_TAPS > 0
   if (diffuse > 0.0) diffuse *= sunlight(n, to_sun);
@@ -212,11 +226,7 @@ void main() {
 #endif
   vec3 shade = base.rgb;
   if (u_unlit == 0) shade = base.rgb * light_at(n);
-  if (u_fog_enabled != 0) {
-    float amount = u_fog_density * length(v_world - u_camera);
-    float visibility = clamp(exp(-amount * amount), 0.0, 1.0);
-    shade = mix(u_fog_colour, shade, visibility);
-  }
+  if (u_fog_enabled != 0) shade = mix(u_fog_colour, shade, clamp(v_visibility, 0.0, 1.0));
   out_colour = vec4(shade, base.a);
 }
 )";
@@ -252,10 +262,13 @@ out vec4 out_colour;
 void main() {
   vec3 d = normalize(v_far - u_camera);
   float up = d.y;
-  vec3 colour = up >= 0.0 ? mix(u_horizon, u_zenith, sqrt(up))
-                          : mix(u_horizon, u_ground, sqrt(-up));
+  vec3 colour = mix(u_horizon, up >= 0.0 ? u_zenith : u_ground, sqrt(abs(up)));
+  // The sun's disc and glow: s to the 600th and 16th powers by squaring, far cheaper per
+  // pixel than pow() on a software rasteriser.
   float s = max(dot(d, u_to_sun), 0.0);
-  colour += u_sun_colour * (pow(s, 600.0) * 3.0 + pow(s, 16.0) * 0.2);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+  float s64 = s16 * s16 * s16 * s16, s512 = s64 * s64 * s64 * s64 * s64 * s64 * s64 * s64;
+  colour += u_sun_colour * (s512 * s64 * s16 * s8 * 3.0 + s16 * 0.2);
   if (up > 0.01 && u_cover > 0.0) {
     vec2 p = d.xz / (up + 0.12) * 0.3 + vec2(u_time * 0.003, u_time * 0.001);
     float c = texture(u_clouds, p).r;
@@ -375,6 +388,9 @@ ScenePass::ScenePass(ShaderProgram sky, std::string& /*error*/)
   white_ = Texture::from_picture(white);
   clouds_ = Texture::from_picture(cloud_picture());
   clouds_.set_repeat();
+  // The cloud shapes are soft and fade out towards the horizon, where the sky squeezes
+  // them: plain filtering is enough and much cheaper per pixel than blending mipmaps.
+  clouds_.set_without_mipmaps();
 }
 
 ScenePass::~ScenePass() {
@@ -432,7 +448,7 @@ void ScenePass::set_frame_uniforms(ShaderProgram& p) {
   p.set("u_time", time_);
   p.set("u_texture", 0);
   p.set("u_detail", 2);
-  p.set("u_light_direction", light_.direction);
+  p.set("u_to_sun", -light_.direction.normalized());
   p.set("u_light_colour", rgb(light_.colour));
   p.set("u_ambient", rgb(light_.ambient));
   p.set("u_ground_ambient", rgb(light_.ground_ambient));

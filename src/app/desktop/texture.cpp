@@ -52,6 +52,12 @@ void Texture::set_repeat() const {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
+void Texture::set_without_mipmaps() const {
+  if (id_ == 0) return;
+  glBindTexture(GL_TEXTURE_2D, id_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
+
 Texture Texture::from_coverage(int width, int height, std::span<const std::uint8_t> coverage) {
   Texture t;
   if (width <= 0 || height <= 0 || coverage.size() != static_cast<std::size_t>(width) * height) {

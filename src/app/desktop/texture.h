@@ -26,6 +26,9 @@ class Texture {
   void bind(int unit = 0) const;
   // Tiles instead of stretching its edge texels (ground detail, clouds).
   void set_repeat() const;
+  // Samples the full-size picture only, even where it is drawn smaller: for soft pictures,
+  // where blending two mipmap levels per pixel costs more than it shows.
+  void set_without_mipmaps() const;
   bool empty() const { return id_ == 0; }
   int width() const { return width_; }
   int height() const { return height_; }
