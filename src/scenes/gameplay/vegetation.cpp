@@ -189,6 +189,9 @@ void grow_environment(hs::SceneObject& root, const std::string& environment,
     copies.thin_with_quality = g.solid_radius == 0;
     copies.shorten_with_quality = grass;
     copies.draw_distance = grass ? 45.0f : g.height < 2.0f ? 160.0f : 600.0f;
+    // A tree under a twelfth of the screen's height shows no more as its model than as
+    // its card, and its hundred triangles would cost more than the pixels they cover.
+    if (g.height > 6.0f) copies.card_below = 0.08f;
     std::vector<hs::MeshInstance> placed =
         place_growth(g, salt, lanes, stands_centre, terrain_half);
     if (g.solid_radius > 0) add_solid_copies(set, g, placed, stands_centre, solid_within);
