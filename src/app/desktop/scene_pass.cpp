@@ -52,6 +52,12 @@ out vec2 v_uv;
 // metres, so it is worked out per vertex and interpolated rather than per pixel.
 uniform float u_fog_density;
 out float v_visibility;
+#if defined(KIND_TERRAIN) && DETAIL
+// How strongly the ground shows its fine detail: fully at the camera, fading out with
+// distance. Linear in distance, so interpolated from the vertices.
+uniform float u_detail_distance;
+out float v_near;
+#endif
 #if SHADOW_TAPS > 0
 // The sun's map is an orthographic projection, so its coordinates interpolate exactly and
 // are worked out per vertex rather than per pixel.
@@ -108,6 +114,9 @@ void main() {
   v_world = world;
   float fog_amount = u_fog_density * length(world - u_camera);
   v_visibility = exp(-fog_amount * fog_amount);
+#if defined(KIND_TERRAIN) && DETAIL
+  v_near = 1.0 - length(world - u_camera) / u_detail_distance;
+#endif
 #if SHADOW_TAPS > 0
   v_shadow = (u_shadow_matrix * vec4(world, 1.0)).xyz;
 #endif
@@ -143,7 +152,7 @@ in vec4 v_colour;
 #if defined(KIND_TERRAIN) && DETAIL
 uniform sampler2D u_detail;
 uniform float u_detail_tile;
-uniform float u_detail_distance;
+in float v_near;
 #endif
 #if SHADOW_TAPS > 0
 in vec3 v_shadow;
@@ -204,7 +213,7 @@ void main() {
   vec3 albedo = ground.rgb;
 #if DETAIL
   // Fine detail only where it can be seen: near the camera.
-  float near = clamp(1.0 - length(v_world - u_camera) / u_detail_distance, 0.0, 1.0);
+  float near = clamp(v_near, 0.0, 1.0);
   if (near > 0.0) {
     vec4 d = texture(u_detail, v_world.xz / u_detail_tile);
     float fine = mix(d.b, d.a, ground.a);
