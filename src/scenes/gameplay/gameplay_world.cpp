@@ -177,8 +177,8 @@ WorldObjects build_world(hs::Engine& engine) {
   auto& surface = w.terrain->add<hs::TerrainSurface>();
   using hs::Color;
   const Look snow{"SNOWENVIR", Color::from_bytes(235, 238, 242),
-                  ground_look(hs::GroundKind::snow, {0.86f, 0.9f, 0.96f}, {0.95f, 0.96f, 0.99f},
-                              {0.8f, 0.84f, 0.9f}, {0.58f, 0.58f, 0.55f}, {0.4f, 0.39f, 0.38f})};
+                  ground_look(hs::GroundKind::snow, {0.69f, 0.72f, 0.77f}, {0.76f, 0.77f, 0.79f},
+                              {0.64f, 0.67f, 0.72f}, {0.58f, 0.58f, 0.55f}, {0.4f, 0.39f, 0.38f})};
   const Look forest{
       "FORESTENVIR", Color::from_bytes(88, 122, 60),
       ground_look(hs::GroundKind::forest_floor, {0.27f, 0.38f, 0.16f}, {0.35f, 0.44f, 0.19f},
